@@ -1,0 +1,101 @@
+// The console the game runs on: text screen, key queues, clock, pacing, presentation and program
+// end. Every operation but the platform's entry points runs on the game thread; each one first
+// honours a pending close request by ending the program.
+#pragma once
+
+#include <atomic>
+#include <condition_variable>
+#include <cstdint>
+#include <functional>
+#include <initializer_list>
+#include <mutex>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "console/host.hpp"
+#include "console/illegal_call.hpp"
+#include "console/key_queues.hpp"
+#include "console/key_translation.hpp"
+#include "console/picture.hpp"
+#include "console/program_end.hpp"
+#include "console/text_screen.hpp"
+
+namespace ravenmoor {
+
+enum class AutoDisplay { on, switchingOff, off };
+
+class Console : public KeySink {
+ public:
+  explicit Console(Host& host);
+
+  // Runs the game's main on the calling thread until the program ends; returns the exit status.
+  int run(const std::function<void(Console&)>& gameMain);
+
+  // --- text screen (game thread) ---
+  void openScreen();
+  void setColor(int foreground, int background);
+  void clearScreen();
+  void printText(std::string_view text);
+  void printLine(std::string_view text);
+  void moveCursor(int row, int column);
+  int cursorRow();
+  int cursorColumn();
+  void printFormatted(std::string_view picture, std::initializer_list<float> values);
+  void copyPage(int source, int destination);
+
+  // --- keyboard (game thread) ---
+  // The oldest typed key: "", one character, or the two characters 0 and scan code. When none
+  // waits it blocks for about a millisecond (woken at once by a key) so that key-wait loops
+  // built on it never spin a core.
+  std::string pollKey();
+  // The oldest key hit, or 0 at once when none waits.
+  std::int32_t nextKeyHit();
+  // Waits for a key press that happens after the call; takes nothing from either queue.
+  void waitForKey();
+
+  // --- clock and pacing (game thread) ---
+  // Seconds since local midnight, a multiple of 0.001, from 0 to 86399.999.
+  double clockSeconds();
+  // Lets a loop through at most rate times a second.
+  void limitRate(double rate);
+
+  // --- presentation and program end (game thread) ---
+  void presentScreen();
+  void resumeAutoDisplay();
+  [[noreturn]] void endProgram();
+
+  // --- platform entry points (any thread) ---
+  void keyPressed(std::int32_t hitCode, std::optional<TypedKey> typed) override;
+  void keyReleased(std::int32_t pressCode) override;
+  // The window's close button or Ctrl+Break: the game ends at its next console call.
+  void closeRequested() override;
+  bool closeWasRequested() const { return closeRequested_.load(); }
+  // The automatic refresh, about 30 times a second: a picture of page 0 to show, or nothing when
+  // automatic display is off or page 0 has not changed since the window last showed it. Also
+  // completes the hand-over that presentScreen waits for.
+  std::optional<Picture> takeRefreshPicture();
+
+  // --- inspection (tests, any thread) ---
+  const TextScreen& screen() const { return screen_; }
+  AutoDisplay autoDisplay() const;
+  int illegalCallCount() const { return errors_.count(); }
+
+ private:
+  void endIfCloseRequested();
+  [[noreturn]] void endNow(int exitStatus);
+
+  Host& host_;
+  IllegalCallReporter errors_;
+  TextScreen screen_;
+  KeyQueues keys_;
+  std::atomic<bool> closeRequested_{false};
+  const std::int64_t timeOfDayMsAtStart_;
+  double pacingMarkMs_ = 0;  // the slot of the last pass that limitRate let through
+
+  mutable std::mutex displayMutex_;
+  AutoDisplay autoDisplay_ = AutoDisplay::on;
+  std::uint64_t shownVersion_ = UINT64_MAX;  // page0Version of the picture the window shows
+};
+
+}  // namespace ravenmoor

@@ -1,0 +1,62 @@
+// Turns the window's keyboard events into key-hit codes and typed-key entries. Plain data in,
+// calls on a KeySink out, so the whole key table is tested without a window. Runs on the
+// platform's event thread.
+#pragma once
+
+#include <cstdint>
+#include <map>
+#include <optional>
+#include <string>
+
+#include "console/key_queues.hpp"
+
+namespace ravenmoor {
+
+// One keyboard event as the platform saw it. Physical keys are named by their USB HID usage ID
+// (the numbering of the USB keyboard page: 4 is A, 40 Enter, 82 Up, 224 Left Ctrl, ...).
+struct KeyboardEvent {
+  enum class Kind {
+    keyDown,    // a press or an auto-repeat of a physical key
+    keyUp,      // a release
+    text,       // the text that the keyboard layout made of the last key down
+    focusLost,  // the window lost the keyboard
+  };
+  Kind kind = Kind::keyDown;
+  int usage = 0;          // keyDown, keyUp: the physical key
+  char32_t layoutKey = 0; // keyDown: the character the layout puts on the key unshifted (for Ctrl)
+  bool repeat = false;    // keyDown: an auto-repeat
+  bool shift = false;     // keyDown: modifiers held at the time
+  bool ctrl = false;
+  bool alt = false;
+  std::string text;       // text: UTF-8
+};
+
+// Where translated keys go; the console in the real program, a recorder in tests.
+class KeySink {
+ public:
+  virtual ~KeySink() = default;
+  virtual void keyPressed(std::int32_t hitCode, std::optional<TypedKey> typed) = 0;
+  virtual void keyReleased(std::int32_t pressCode) = 0;
+  // Ctrl+Break.
+  virtual void closeRequested() = 0;
+};
+
+class KeyTranslator {
+ public:
+  // capsLockOn, numLockOn: the lock states when the window opens.
+  KeyTranslator(KeySink& sink, bool capsLockOn, bool numLockOn);
+
+  void handle(const KeyboardEvent& event);
+
+ private:
+  KeySink& sink_;
+  bool capsLockOn_;
+  bool numLockOn_;
+  // The key down whose character the next text event gives, if any.
+  std::optional<KeyboardEvent> awaitingText_;
+  // The press code each held physical key gave, so its release gives minus that code even when
+  // Shift changed in between.
+  std::map<int, std::int32_t> heldKeys_;
+};
+
+}  // namespace ravenmoor

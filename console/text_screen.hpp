@@ -1,0 +1,58 @@
+// The text screen: page 0 (shown, printed on) and the hidden page 1, and every printing operation
+// on them. Runs on the game thread, except snapshotPage0, which the refresh calls from the
+// platform's thread: each operation holds one short lock so a picture never sees half a character.
+#pragma once
+
+#include <cstdint>
+#include <initializer_list>
+#include <memory>
+#include <mutex>
+#include <string_view>
+
+#include "console/illegal_call.hpp"
+#include "console/picture.hpp"
+#include "console/screen_page.hpp"
+
+namespace ravenmoor {
+
+class TextScreen {
+ public:
+  explicit TextScreen(IllegalCallReporter& errors);
+
+  // Replaces the screen with a fresh black page 0 (colour 15 on 0, cursor at 1,1, print area
+  // rows 1 to 29) and discards page 1.
+  void openScreen();
+  // Sets the colours for what is drawn later; a colour outside 0 to 15 is an illegal call.
+  void setColor(int foreground, int background);
+  // Fills all of page 0, row 30 included, with the background and homes the cursor.
+  void clearScreen();
+  // Prints text at the cursor after the make-fit rule and leaves the line open.
+  void printText(std::string_view text);
+  // As printText, then ends the line once.
+  void printLine(std::string_view text);
+  // Places the cursor (rows 1 to 30, columns 1 to 80) and cancels a pending wrap.
+  void moveCursor(int row, int column);
+  // The cell where the next character will appear.
+  int cursorRow() const;
+  int cursorColumn() const;
+  // Prints numbers through a picture of "#" fields (one value per field), then ends the line.
+  void printFormatted(std::string_view picture, std::initializer_list<float> values);
+  // Copies all pixels of page source over page destination (0 or 1); text state stays.
+  void copyPage(int source, int destination);
+
+  // A copy of page 0's pixels; any thread.
+  Picture snapshotPage0() const;
+  // Grows by one whenever page 0's pixels may have changed; any thread.
+  std::uint64_t page0Version() const;
+  // Test and diagnostic access to page 0's state, read under the lock; any thread.
+  ScreenPage page0() const;
+
+ private:
+  mutable std::mutex mutex_;
+  IllegalCallReporter& errors_;
+  ScreenPage page0_;
+  std::unique_ptr<ScreenPage> page1_;  // born at the first copyPage that names it
+  std::uint64_t page0Version_ = 0;
+};
+
+}  // namespace ravenmoor

@@ -40,6 +40,11 @@ class TextScreen {
   // Copies all pixels of page source over page destination (0 or 1); text state stays.
   void copyPage(int source, int destination);
 
+  // The program's end prompt: the print area becomes row 30 alone, printing goes to its column 1,
+  // the line is ended once (which blanks row 30 to the background) and text is drawn there without
+  // the make-fit rule, the line left open.
+  void showOnLastRow(std::string_view text);
+
   // A copy of page 0's pixels; any thread.
   Picture snapshotPage0() const;
   // Grows by one whenever page 0's pixels may have changed; any thread.

@@ -1,0 +1,247 @@
+#include "console/console.hpp"
+
+#include <algorithm>
+#include <cmath>
+
+namespace ravenmoor {
+
+namespace {
+
+constexpr std::int64_t kMsPerDay = 86'400'000;
+// A pass that comes later than this after its slot starts a new schedule instead of catching up.
+constexpr double kPacingSlackMs = 16;
+constexpr double kLongestPeriodMs = 60'000;
+// limitRate sleeps in steps of at most this, so a close request is never held back for long.
+constexpr int kPacingSleepStepMs = 9;
+// waitForKey looks at the key-press signal this often (a key wakes it sooner).
+constexpr int kKeyWaitStepMs = 9;
+
+}  // namespace
+
+Console::Console(Host& host)
+    : host_(host), screen_(errors_), timeOfDayMsAtStart_(host.timeOfDayMsAtStart()) {}
+
+int Console::run(const std::function<void(Console&)>& gameMain) {
+  try {
+    gameMain(*this);
+  } catch (const ProgramEnded& ended) {
+    return ended.exitStatus;
+  }
+  return 0;
+}
+
+void Console::endIfCloseRequested() {
+  if (closeRequested_.load()) endNow(0);
+}
+
+void Console::endNow(int exitStatus) { throw ProgramEnded{exitStatus}; }
+
+// --- text screen ---
+
+void Console::openScreen() {
+  endIfCloseRequested();
+  screen_.openScreen();
+}
+
+void Console::setColor(int foreground, int background) {
+  endIfCloseRequested();
+  screen_.setColor(foreground, background);
+}
+
+void Console::clearScreen() {
+  endIfCloseRequested();
+  screen_.clearScreen();
+}
+
+void Console::printText(std::string_view text) {
+  endIfCloseRequested();
+  screen_.printText(text);
+}
+
+void Console::printLine(std::string_view text) {
+  endIfCloseRequested();
+  screen_.printLine(text);
+}
+
+void Console::moveCursor(int row, int column) {
+  endIfCloseRequested();
+  screen_.moveCursor(row, column);
+}
+
+int Console::cursorRow() {
+  endIfCloseRequested();
+  return screen_.cursorRow();
+}
+
+int Console::cursorColumn() {
+  endIfCloseRequested();
+  return screen_.cursorColumn();
+}
+
+void Console::printFormatted(std::string_view picture, std::initializer_list<float> values) {
+  endIfCloseRequested();
+  screen_.printFormatted(picture, values);
+}
+
+void Console::copyPage(int source, int destination) {
+  endIfCloseRequested();
+  screen_.copyPage(source, destination);
+}
+
+// --- keyboard ---
+
+std::string Console::pollKey() {
+  endIfCloseRequested();
+  std::optional<TypedKey> key = keys_.takeTyped();
+  if (!key) {
+    // Nothing waits: rather than only yielding, which would make every key-wait loop spin a
+    // core, block for about a millisecond; a key or a close request wakes the sleep at once.
+    host_.sleepMs(1);
+    endIfCloseRequested();
+    key = keys_.takeTyped();
+  }
+  if (!key) return {};
+  if (key->character == 0) return std::string{'\0', static_cast<char>(key->scanCode)};
+  return std::string(1, static_cast<char>(key->character));
+}
+
+std::int32_t Console::nextKeyHit() {
+  endIfCloseRequested();
+  return keys_.takeHit();
+}
+
+void Console::waitForKey() {
+  endIfCloseRequested();
+  keys_.clearPressSignal();
+  while (!keys_.pressSignalled()) {
+    host_.sleepMs(kKeyWaitStepMs);
+    endIfCloseRequested();
+  }
+}
+
+// --- clock and pacing ---
+
+double Console::clockSeconds() {
+  endIfCloseRequested();
+  const auto elapsedMs = static_cast<std::int64_t>(std::floor(host_.steadyMs()));
+  const std::int64_t msOfDay = (timeOfDayMsAtStart_ + elapsedMs) % kMsPerDay;
+  return static_cast<double>(msOfDay) / 1000.0;
+}
+
+void Console::limitRate(double rate) {
+  endIfCloseRequested();
+  if (!(rate > 0) || 1000.0 / rate > kLongestPeriodMs) {
+    errors_.report("limitRate");
+    return;
+  }
+  const double periodMs = 1000.0 / rate;
+  const double nowMs = host_.steadyMs();
+  if (pacingMarkMs_ == 0 || pacingMarkMs_ > nowMs) {
+    pacingMarkMs_ = nowMs;
+    return;
+  }
+  const double elapsedMs = nowMs - pacingMarkMs_;
+  if (elapsedMs < periodMs) {
+    const double slotEndMs = pacingMarkMs_ + periodMs;
+    // A key wakes the sleep early, so loop until the slot has really come.
+    for (double leftMs = periodMs - elapsedMs; leftMs > 0; leftMs = slotEndMs - host_.steadyMs()) {
+      const int stepMs = std::clamp(static_cast<int>(std::ceil(leftMs)), 1, kPacingSleepStepMs);
+      host_.sleepMs(stepMs);
+      endIfCloseRequested();
+    }
+    pacingMarkMs_ += periodMs;
+  } else if (elapsedMs <= periodMs + kPacingSlackMs) {
+    // A little late: keep the schedule, the next wait is shorter.
+    pacingMarkMs_ += periodMs;
+  } else {
+    // Far behind: start again from now rather than rushing through catch-up passes.
+    pacingMarkMs_ = nowMs;
+  }
+}
+
+// --- presentation and program end ---
+
+void Console::presentScreen() {
+  endIfCloseRequested();
+  std::unique_lock lock(displayMutex_);
+  if (autoDisplay_ != AutoDisplay::off) {
+    // Hand over: the refresh's next picture includes everything drawn so far, and the refresh
+    // switches automatic display off when it has taken it.
+    autoDisplay_ = AutoDisplay::switchingOff;
+    while (autoDisplay_ != AutoDisplay::off) {
+      lock.unlock();
+      host_.sleepMs(1);
+      endIfCloseRequested();
+      lock.lock();
+    }
+    return;
+  }
+  const std::uint64_t version = screen_.page0Version();
+  if (version == shownVersion_) return;  // the window already shows this page
+  Picture picture = screen_.snapshotPage0();
+  shownVersion_ = version;
+  lock.unlock();
+  host_.showPicture(picture);
+}
+
+void Console::resumeAutoDisplay() {
+  endIfCloseRequested();
+  std::lock_guard lock(displayMutex_);
+  autoDisplay_ = AutoDisplay::on;
+}
+
+void Console::endProgram() {
+  endIfCloseRequested();
+  screen_.showOnLastRow("Press any key to continue");
+  while (!pollKey().empty()) {
+  }
+  // On again, so the prompt shows even after the game presented its last frame itself.
+  resumeAutoDisplay();
+  // Modifier and lock keys have no typed entry, so they alone do not end this wait.
+  while (pollKey().empty()) {
+  }
+  endNow(0);
+}
+
+AutoDisplay Console::autoDisplay() const {
+  std::lock_guard lock(displayMutex_);
+  return autoDisplay_;
+}
+
+// --- platform entry points ---
+
+void Console::keyPressed(std::int32_t hitCode, std::optional<TypedKey> typed) {
+  keys_.press(hitCode, typed);
+  host_.wake();
+}
+
+void Console::keyReleased(std::int32_t pressCode) { keys_.release(pressCode); }
+
+void Console::closeRequested() {
+  closeRequested_.store(true);
+  host_.wake();
+}
+
+std::optional<Picture> Console::takeRefreshPicture() {
+  std::optional<Picture> picture;
+  bool handedOver = false;
+  {
+    std::lock_guard lock(displayMutex_);
+    if (autoDisplay_ == AutoDisplay::off) return std::nullopt;
+    // Read the version before the pixels: a change that slips in between only makes the next
+    // refresh send the page again, never lets one go unseen.
+    const std::uint64_t version = screen_.page0Version();
+    if (version != shownVersion_) {
+      picture = screen_.snapshotPage0();
+      shownVersion_ = version;
+    }
+    if (autoDisplay_ == AutoDisplay::switchingOff) {
+      autoDisplay_ = AutoDisplay::off;
+      handedOver = true;
+    }
+  }
+  if (handedOver) host_.wake();
+  return picture;
+}
+
+}  // namespace ravenmoor

@@ -10,3 +10,15 @@ echo "== build and test (RelWithDebInfo)"
 cmake -S . -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
 cmake --build build -j"$jobs"
 ctest --test-dir build --output-on-failure -j"$jobs"
+
+echo "== unit and game tests under AddressSanitizer and UndefinedBehaviorSanitizer"
+cmake -S . -B build-asan -DCMAKE_BUILD_TYPE=Debug -DRAVENMOOR_WITH_SDL=OFF \
+  -DRAVENMOOR_SANITIZE=address,undefined >/dev/null
+cmake --build build-asan -j"$jobs"
+ctest --test-dir build-asan --output-on-failure -j"$jobs"
+
+echo "== console tests under ThreadSanitizer"
+cmake -S . -B build-tsan -DCMAKE_BUILD_TYPE=RelWithDebInfo -DRAVENMOOR_WITH_SDL=OFF \
+  -DRAVENMOOR_SANITIZE=thread >/dev/null
+cmake --build build-tsan --target console_tests -j"$jobs"
+ctest --test-dir build-tsan --output-on-failure -j"$jobs" -R '^(Keyboard|Display|Thread|LimitRate|Clock)'

@@ -1,0 +1,12 @@
+// The game's entry point. Game thread.
+#pragma once
+
+#include "console/console.hpp"
+
+namespace ravenmoor {
+
+// The whole game: start-up, introduction, then the turn loop for ever. Ends only by the
+// console's ProgramEnded (an ending, the quit command or a close request), which it lets through.
+void main(Console& console);
+
+}  // namespace ravenmoor

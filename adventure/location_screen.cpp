@@ -1,0 +1,62 @@
+// Draws the location screen row by row with printLine and printText, so that the rows land where
+// the countdown and the prompt expect them. Game thread.
+#include "adventure/location_screen.hpp"
+
+#include <string_view>
+
+#include "adventure/texts.hpp"
+
+namespace ravenmoor {
+namespace {
+
+bool hasExit(const GameState& state, std::string_view direction) {
+  if (state.location < 1 || state.location > 9) return false;
+  return state.exitNames[state.location].find(direction) != std::string_view::npos;
+}
+
+void drawTitleBlock(Console& console) {
+  console.printLine("");  // row 1
+  console.printLine("");  // row 2: the countdown goes here, from column 32
+  console.printLine(kBlankTitleRow);
+  console.printLine(kBlankTitleRow);
+  console.printLine(kBlankTitleRow);
+  console.printLine(kTitleRow);  // row 6
+  console.printLine(kBlankTitleRow);
+  console.printLine(kByLineRow);  // row 8
+  console.printLine(kBlankTitleRow);
+  console.printLine(kMakersRow);  // row 10
+  console.printLine("");
+  console.printLine(kNoticeRow);  // row 12
+  console.printLine("");
+}
+
+void drawCompassRose(Console& console, const GameState& state) {
+  console.printText(kCompassIndent);  // row 14
+  console.printLine(hasExit(state, "NORTH") ? "N" : "");
+  // Row 15 is five pieces that end exactly in column 80, so the row below follows without a gap.
+  console.printText(kCompassLeftArm);
+  console.printText(hasExit(state, "WEST") ? "W" : " ");
+  console.printText(kCompassHub);
+  console.printText(hasExit(state, "EAST") ? "E" : " ");
+  console.printLine(kCompassRightArm);
+  console.printText(kCompassIndent);  // row 16
+  console.printLine(hasExit(state, "SOUTH") ? "S" : "");
+}
+
+}  // namespace
+
+void drawLocationScreen(Console& console, const GameState& state) {
+  console.clearScreen();
+  drawTitleBlock(console);
+  drawCompassRose(console, state);
+  console.printLine("");
+  console.printLine(kHint);  // row 18
+  console.printLine("");
+}
+
+void describeLocation(Console& console, const GameState& state) {
+  if (state.location < 1 || state.location > 9) return;
+  for (std::string_view line : kDescriptions[state.location]) console.printLine(line);
+}
+
+}  // namespace ravenmoor

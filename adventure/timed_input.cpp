@@ -1,0 +1,109 @@
+// The timed command input: a paced loop that rebuilds each frame from a snapshot of the screen in
+// page 1, adds the echo and the countdown, and presents the finished frame itself so the window
+// never shows half of one. Game thread.
+#include "adventure/timed_input.hpp"
+
+#include <cmath>
+#include <cstdint>
+#include <string_view>
+
+#include "adventure/texts.hpp"
+
+namespace ravenmoor {
+namespace {
+
+constexpr double kPassesPerSecond = 30;
+constexpr int kCountdownRow = 2;
+constexpr int kCountdownColumn = 32;
+constexpr std::string_view kCountdownPicture = " ###:##.###";
+constexpr double kSecondsPerDay = 86400;
+
+constexpr std::int32_t kBackspace = 8;
+constexpr std::int32_t kEnter = 13;
+constexpr std::int32_t kSpace = 32;
+
+// Keys pressed before the prompt (the key that closed a help screen, say) must never reach the
+// line, so both queues are emptied. The typed-key queue is read twice a round and to the end, as
+// it is the one the caller's later key waits look at.
+void emptyKeyQueues(Console& console) {
+  while (true) {
+    const std::int32_t keyCode = console.nextKeyHit();
+    console.pollKey();
+    const bool typedKeysEmpty = console.pollKey().empty();
+    if (keyCode == 0 && typedKeysEmpty) return;
+  }
+}
+
+bool isLetter(std::int32_t keyCode) {
+  return (keyCode >= 'A' && keyCode <= 'Z') || (keyCode >= 'a' && keyCode <= 'z');
+}
+
+// Letters and the space go into the line, Backspace takes one back; everything else (releases,
+// digits, punctuation, Enter, extended keys, 0 for no key) leaves the line as it is.
+void applyKey(std::string& typedText, std::int32_t keyCode) {
+  if (keyCode == kBackspace) {
+    if (!typedText.empty()) typedText.pop_back();
+  } else if (isLetter(keyCode) || keyCode == kSpace) {
+    typedText.push_back(static_cast<char>(keyCode));
+    for (char& c : typedText) {
+      if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+    }
+  }
+}
+
+void drawCountdown(Console& console, double remaining) {
+  const float minutesLeft = static_cast<float>(std::floor(remaining / 60));
+  const float secondsLeft = static_cast<float>(remaining - 60.0 * minutesLeft);
+  console.moveCursor(kCountdownRow, kCountdownColumn);
+  console.printFormatted(kCountdownPicture, {minutesLeft, secondsLeft});
+}
+
+}  // namespace
+
+double remainingSeconds(const GameState& state, double nowSeconds) {
+  double remaining = state.deadline - nowSeconds;
+  // The clock counts seconds since local midnight and falls back to 0 there, while the deadline
+  // was fixed before: past midnight the difference comes out a whole day too large. More than
+  // half a day left can only mean that wrap (the game gives minutes), so the day is taken back
+  // and the countdown and the time-out go on as if the clock had kept counting.
+  if (remaining > kSecondsPerDay / 2) remaining -= kSecondsPerDay;
+  return remaining;
+}
+
+std::string readTimedCommand(Console& console, const GameState& state) {
+  const int promptColumn = console.cursorColumn();
+  const int promptRow = console.cursorRow();
+  console.copyPage(0, 1);
+  emptyKeyQueues(console);
+
+  std::string typedText;
+  while (true) {
+    console.limitRate(kPassesPerSecond);
+    // Back to the snapshot: this erases the last echo and countdown, and a deleted character.
+    console.copyPage(1, 0);
+    // The echo is drawn before the key is read, so a key shows one pass after it was taken.
+    console.moveCursor(promptRow, promptColumn);
+    console.printLine(typedText);
+    // One queue entry per pass: a press and its release take two passes.
+    const std::int32_t keyCode = console.nextKeyHit();
+    applyKey(typedText, keyCode);
+    const double remaining = remainingSeconds(state, console.clockSeconds());
+    drawCountdown(console, remaining);
+    // Tested before the frame is shown and before Enter, so the time-out wins a tie with Enter.
+    if (remaining <= 0) timeOutEnding(console);
+    console.presentScreen();
+    if (keyCode == kEnter) break;
+  }
+  console.resumeAutoDisplay();
+  return typedText;
+}
+
+void timeOutEnding(Console& console) {
+  console.clearScreen();
+  for (std::string_view line : kTimeOutText) console.printLine(line);
+  // Automatic display is off inside the input loop, so this screen must be presented by hand.
+  console.presentScreen();
+  console.endProgram();
+}
+
+}  // namespace ravenmoor

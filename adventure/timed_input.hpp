@@ -1,0 +1,24 @@
+// The command line typed under a running countdown, and the ending when the time runs out. This is
+// the only place where the game looks at the clock after the start. Game thread.
+#pragma once
+
+#include <string>
+
+#include "adventure/game_state.hpp"
+#include "console/console.hpp"
+
+namespace ravenmoor {
+
+// Reads one line, key by key, echoing it after the prompt that the cursor stands behind and
+// redrawing the countdown to state.deadline on row 2 every pass. Returns the line (upper-case
+// letters and spaces only) when Enter is pressed; ends the program through timeOutEnding when the
+// time runs out first. Automatic display is on at entry and again on return.
+std::string readTimedCommand(Console& console, const GameState& state);
+
+// Seconds left until deadline at clock reading nowSeconds, both seconds since local midnight.
+double remainingSeconds(const GameState& state, double nowSeconds);
+
+// Clears the screen, tells that the time is up, presents it and ends the program.
+[[noreturn]] void timeOutEnding(Console& console);
+
+}  // namespace ravenmoor

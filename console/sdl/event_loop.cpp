@@ -1,0 +1,68 @@
+#include "console/sdl/event_loop.hpp"
+
+#include <chrono>
+#include <cmath>
+#include <optional>
+
+#include "console/sdl/sdl_keyboard.hpp"
+
+namespace ravenmoor {
+
+namespace {
+
+constexpr double kRefreshPeriodMs = 1000.0 / 30.0;
+
+using Clock = std::chrono::steady_clock;
+
+KeyTranslator translatorFor(Console& console) {
+  const LockStates locks = currentLockStates();
+  return KeyTranslator(console, locks.capsLockOn, locks.numLockOn);
+}
+
+}  // namespace
+
+EventLoop::EventLoop(Console& console, SdlHost& host, SdlWindow& window, const GameThread& game)
+    : console_(console), host_(host), window_(window), game_(game), keys_(translatorFor(console)) {
+  SDL_StartTextInput();
+}
+
+void EventLoop::run() {
+  const std::chrono::duration<double, std::milli> period(kRefreshPeriodMs);
+  Clock::time_point nextRefresh = Clock::now();
+  while (!game_.ended()) {
+    const std::chrono::duration<double, std::milli> untilRefresh = nextRefresh - Clock::now();
+    const int timeoutMs =
+        untilRefresh.count() > 0 ? static_cast<int>(std::ceil(untilRefresh.count())) : 0;
+    SDL_Event event;
+    if (SDL_WaitEventTimeout(&event, timeoutMs) != 0) {
+      handle(event);
+      while (SDL_PollEvent(&event) != 0) handle(event);
+    }
+    // A presented picture first: a refresh taken afterwards can only be newer.
+    if (std::optional<Picture> presented = host_.takePresentedPicture()) window_.show(*presented);
+    const Clock::time_point now = Clock::now();
+    if (now >= nextRefresh) {
+      if (std::optional<Picture> refreshed = console_.takeRefreshPicture()) {
+        window_.show(*refreshed);
+      }
+      nextRefresh += std::chrono::duration_cast<Clock::duration>(period);
+      // After a stall, start the schedule again instead of refreshing several times in a row.
+      if (nextRefresh <= now)
+        nextRefresh = now + std::chrono::duration_cast<Clock::duration>(period);
+    }
+  }
+}
+
+void EventLoop::handle(const SDL_Event& event) {
+  if (event.type == SDL_QUIT) {
+    console_.closeRequested();
+    return;
+  }
+  if (event.type == SDL_WINDOWEVENT && event.window.event == SDL_WINDOWEVENT_EXPOSED) {
+    window_.redrawAll();
+    return;
+  }
+  if (std::optional<KeyboardEvent> key = keyboardEventFrom(event)) keys_.handle(*key);
+}
+
+}  // namespace ravenmoor

@@ -1,0 +1,125 @@
+#include "console/sdl/sdl_window.hpp"
+
+#include <array>
+#include <cstring>
+#include <string_view>
+#include <vector>
+
+#include "console/palette.hpp"
+
+namespace ravenmoor {
+
+namespace {
+
+constexpr const char* kWindowTitle = "Untitled";
+// Drivers that put a window on a screen; SDL's others (offscreen, dummy, kmsdrm, ...) do not.
+constexpr std::array<std::string_view, 2> kWindowSystemDrivers = {"x11", "wayland"};
+
+std::uint8_t* rowOf(SDL_Surface* surface, int y) {
+  return static_cast<std::uint8_t*>(surface->pixels) + y * surface->pitch;
+}
+
+bool setPalette(SDL_Surface* surface) {
+  std::array<SDL_Color, kPalette.size()> colors{};
+  for (std::size_t i = 0; i < kPalette.size(); ++i) {
+    colors[i] = {kPalette[i].red, kPalette[i].green, kPalette[i].blue, SDL_ALPHA_OPAQUE};
+  }
+  return SDL_SetPaletteColors(surface->format->palette, colors.data(), 0,
+                              static_cast<int>(colors.size())) == 0;
+}
+
+}  // namespace
+
+bool startWindowSystem(std::string& whyNot) {
+  // The window surface would otherwise be drawn through OpenGL, which under a software
+  // renderer costs a lot of memory and CPU for a picture that changes a few rows at a time.
+  SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+  if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
+    whyNot = SDL_GetError();
+    return false;
+  }
+  const char* driver = SDL_GetCurrentVideoDriver();
+  const std::string_view name = driver != nullptr ? driver : "none";
+  for (std::string_view accepted : kWindowSystemDrivers) {
+    if (name == accepted) return true;
+  }
+  whyNot = "no window system to show it on (SDL's video driver is \"" + std::string(name) +
+           "\"; is DISPLAY set?)";
+  SDL_Quit();
+  return false;
+}
+
+std::unique_ptr<SdlWindow> SdlWindow::open(std::string& whyNot) {
+  SDL_Window* window =
+      SDL_CreateWindow(kWindowTitle, SDL_WINDOWPOS_UNDEFINED, SDL_WINDOWPOS_UNDEFINED,
+                       kScreenWidthPx, kScreenHeightPx, SDL_WINDOW_SHOWN);
+  if (window == nullptr) {
+    whyNot = SDL_GetError();
+    return nullptr;
+  }
+  SDL_Surface* shown =
+      SDL_CreateRGBSurfaceWithFormat(0, kScreenWidthPx, kScreenHeightPx, 8, SDL_PIXELFORMAT_INDEX8);
+  if (shown == nullptr || !setPalette(shown)) {
+    whyNot = SDL_GetError();
+    SDL_FreeSurface(shown);
+    SDL_DestroyWindow(window);
+    return nullptr;
+  }
+  std::unique_ptr<SdlWindow> opened(new SdlWindow(window, shown));
+  if (opened->target() == nullptr) {
+    whyNot = SDL_GetError();
+    return nullptr;
+  }
+  SDL_UpdateWindowSurface(window);
+  return opened;
+}
+
+SdlWindow::SdlWindow(SDL_Window* window, SDL_Surface* shown) : window_(window), shown_(shown) {
+  // Colour 0 until the game has drawn anything.
+  SDL_FillRect(shown_, nullptr, 0);
+}
+
+SdlWindow::~SdlWindow() {
+  SDL_FreeSurface(shown_);
+  SDL_DestroyWindow(window_);
+}
+
+SDL_Surface* SdlWindow::target() {
+  SDL_Surface* surface = SDL_GetWindowSurface(window_);
+  if (surface != nullptr && surface != target_) {
+    target_ = surface;
+    SDL_BlitSurface(shown_, nullptr, target_, nullptr);
+  }
+  return surface;
+}
+
+void SdlWindow::show(const Picture& picture) {
+  if (picture.pixels.size() != std::size_t{kScreenWidthPx} * kScreenHeightPx) return;
+  SDL_Surface* surface = target();
+  if (surface == nullptr) return;
+  // Bands of changed rows: a typed letter or the countdown touches one text row, not the screen.
+  std::vector<SDL_Rect> bands;
+  for (int y = 0; y < kScreenHeightPx; ++y) {
+    const std::uint8_t* source = picture.pixels.data() + std::size_t(y) * kScreenWidthPx;
+    std::uint8_t* shownRow = rowOf(shown_, y);
+    if (std::memcmp(shownRow, source, kScreenWidthPx) == 0) continue;
+    std::memcpy(shownRow, source, kScreenWidthPx);
+    if (!bands.empty() && bands.back().y + bands.back().h == y) {
+      ++bands.back().h;
+    } else {
+      bands.push_back({0, y, kScreenWidthPx, 1});
+    }
+  }
+  if (bands.empty()) return;
+  for (SDL_Rect band : bands) SDL_BlitSurface(shown_, &band, surface, &band);
+  SDL_UpdateWindowSurfaceRects(window_, bands.data(), static_cast<int>(bands.size()));
+}
+
+void SdlWindow::redrawAll() {
+  SDL_Surface* surface = target();
+  if (surface == nullptr) return;
+  SDL_BlitSurface(shown_, nullptr, surface, nullptr);
+  SDL_UpdateWindowSurface(window_);
+}
+
+}  // namespace ravenmoor

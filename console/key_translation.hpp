@@ -22,13 +22,13 @@ struct KeyboardEvent {
     focusLost,  // the window lost the keyboard
   };
   Kind kind = Kind::keyDown;
-  int usage = 0;          // keyDown, keyUp: the physical key
-  char32_t layoutKey = 0; // keyDown: the character the layout puts on the key unshifted (for Ctrl)
-  bool repeat = false;    // keyDown: an auto-repeat
-  bool shift = false;     // keyDown: modifiers held at the time
+  int usage = 0;           // keyDown, keyUp: the physical key
+  char32_t layoutKey = 0;  // keyDown: the character the layout puts on the key unshifted (for Ctrl)
+  bool repeat = false;     // keyDown: an auto-repeat
+  bool shift = false;      // keyDown: modifiers held at the time
   bool ctrl = false;
   bool alt = false;
-  std::string text;       // text: UTF-8
+  std::string text;  // text: UTF-8
 };
 
 // Where translated keys go; the console in the real program, a recorder in tests.
@@ -49,6 +49,18 @@ class KeyTranslator {
   void handle(const KeyboardEvent& event);
 
  private:
+  void handleKeyDown(const KeyboardEvent& event);
+  void handleKeyUp(int usage);
+  void handleText(const std::string& text);
+  // The awaited key down met the next key event without text.
+  void settleWithoutText();
+  // Hands a press to the sink and remembers its code for the key's release.
+  void press(int usage, std::int32_t hitCode, std::optional<TypedKey> typed);
+  void releaseAllHeld();
+  void toggleLock(bool& lockOn, std::int32_t onCode);
+  // Right Alt without Left Alt: AltGr on many layouts, so its keys may still give characters.
+  bool onlyRightAltHeld() const;
+
   KeySink& sink_;
   bool capsLockOn_;
   bool numLockOn_;
@@ -57,6 +69,8 @@ class KeyTranslator {
   // The press code each held physical key gave, so its release gives minus that code even when
   // Shift changed in between.
   std::map<int, std::int32_t> heldKeys_;
+  // The last key down had Ctrl or Alt: text without an awaited key is then stray, not typed.
+  bool strayTextLikely_ = false;
 };
 
 }  // namespace ravenmoor

@@ -31,9 +31,10 @@ TEST(LimitRate, TenMillisecondBodiesArePacedToThirtyASecond) {
   const std::vector<double> times = passTimes(host, console, 31, 10);
   EXPECT_NEAR((times.back() - times.front()) / 30, 1000.0 / 30, 0.05);
   for (std::size_t pass = 1; pass < times.size(); ++pass) {
-    const double slotMs = times.front() + pass * 1000.0 / 30;
+    const double slotMs = times.front() + static_cast<double>(pass) * 1000.0 / 30;
     EXPECT_GE(times[pass], slotMs) << "pass " << pass << " came before its slot";
-    EXPECT_LT(times[pass], slotMs + 1) << "pass " << pass << " came late";
+    // Sleeps are whole milliseconds, so a pass may come up to one millisecond after its slot.
+    EXPECT_LE(times[pass], slotMs + 1.001) << "pass " << pass << " came late";
   }
   for (int sleepMs : host.sleeps()) EXPECT_LE(sleepMs, 9) << "sleeps go in steps of at most 9 ms";
 }

@@ -34,8 +34,11 @@ bool startWindowSystem(std::string& whyNot) {
   // The window surface would otherwise be drawn through OpenGL, which under a software
   // renderer costs a lot of memory and CPU for a picture that changes a few rows at a time.
   SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+  // Only window systems are tried, so SDL never takes over a text console's screen. A driver the
+  // user names in SDL_VIDEODRIVER still wins, and is checked below.
+  SDL_SetHint(SDL_HINT_VIDEODRIVER, "x11,wayland");
   if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
-    whyNot = SDL_GetError();
+    whyNot = std::string("no X11 or Wayland display (is DISPLAY set?): ") + SDL_GetError();
     return false;
   }
   const char* driver = SDL_GetCurrentVideoDriver();
@@ -43,8 +46,7 @@ bool startWindowSystem(std::string& whyNot) {
   for (std::string_view accepted : kWindowSystemDrivers) {
     if (name == accepted) return true;
   }
-  whyNot = "no window system to show it on (SDL's video driver is \"" + std::string(name) +
-           "\"; is DISPLAY set?)";
+  whyNot = "SDL's video driver \"" + std::string(name) + "\" shows no window on a screen";
   SDL_Quit();
   return false;
 }

@@ -1,0 +1,24 @@
+// Starting the real game binary for a test, with the environment the test chooses.
+#pragma once
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "child_process.hpp"
+
+namespace ravenmoor::e2e {
+
+// The game with DISPLAY (and nothing else of the window system's variables) as given; its
+// output goes where the test's goes unless descriptors redirect it.
+inline std::unique_ptr<ChildProcess> startGame(const std::string& display,
+                                               std::vector<std::pair<int, int>> descriptors = {}) {
+  ChildSetup setup;
+  setup.arguments = {RAVENMOOR_BINARY};
+  setup.unsetEnvironment = {"DISPLAY", "WAYLAND_DISPLAY", "SDL_VIDEODRIVER"};
+  if (!display.empty()) setup.setEnvironment = {"DISPLAY=" + display};
+  setup.descriptors = std::move(descriptors);
+  return std::make_unique<ChildProcess>(setup);
+}
+
+}  // namespace ravenmoor::e2e

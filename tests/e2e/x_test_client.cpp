@@ -1,0 +1,142 @@
+#include "x_test_client.hpp"
+
+#include <X11/Xatom.h>
+#include <X11/Xutil.h>
+#include <X11/extensions/XTest.h>
+
+#include <vector>
+
+#include "console/palette.hpp"
+
+namespace ravenmoor::e2e {
+
+namespace {
+
+// The game's window may vanish while the test looks at it (SDL can replace its first window, and
+// the game ends): an error about a window that is gone is expected, never fatal.
+int ignoreError(Display*, XErrorEvent*) { return 0; }
+
+std::optional<std::uint8_t> colourNumberOf(std::uint8_t red, std::uint8_t green,
+                                           std::uint8_t blue) {
+  for (std::size_t number = 0; number < kPalette.size(); ++number) {
+    if (kPalette[number] == Rgb{red, green, blue}) return static_cast<std::uint8_t>(number);
+  }
+  return std::nullopt;
+}
+
+// The 8 bits of one channel from a pixel value and the visual's mask for that channel.
+std::uint8_t channel(unsigned long pixel, unsigned long mask) {
+  if (mask == 0) return 0;
+  int shift = 0;
+  while (((mask >> shift) & 1) == 0) ++shift;
+  const unsigned long value = (pixel & mask) >> shift;
+  const unsigned long maximum = mask >> shift;
+  return static_cast<std::uint8_t>(value * 255 / maximum);
+}
+
+}  // namespace
+
+XTestClient::XTestClient(const std::string& display) {
+  XSetErrorHandler(ignoreError);
+  display_ = XOpenDisplay(display.c_str());
+}
+
+XTestClient::~XTestClient() {
+  if (display_ != nullptr) XCloseDisplay(display_);
+}
+
+std::string XTestClient::titleOf(Window window) {
+  char* name = nullptr;
+  std::string title;
+  if (XFetchName(display_, window, &name) != 0 && name != nullptr) title = name;
+  if (name != nullptr) XFree(name);
+  return title;
+}
+
+Window XTestClient::findWindow(const std::string& title) {
+  Window root = 0;
+  Window parent = 0;
+  Window* children = nullptr;
+  unsigned int count = 0;
+  if (XQueryTree(display_, DefaultRootWindow(display_), &root, &parent, &children, &count) == 0) {
+    return 0;
+  }
+  Window found = 0;
+  for (unsigned int i = 0; i < count && found == 0; ++i) {
+    if (titleOf(children[i]) == title) found = children[i];
+  }
+  if (children != nullptr) XFree(children);
+  return found;
+}
+
+std::optional<std::pair<int, int>> XTestClient::sizeOf(Window window) {
+  XWindowAttributes attributes{};
+  if (XGetWindowAttributes(display_, window, &attributes) == 0) return std::nullopt;
+  return std::pair{attributes.width, attributes.height};
+}
+
+std::optional<SizeLimits> XTestClient::sizeLimitsOf(Window window) {
+  XSizeHints hints{};
+  long supplied = 0;
+  if (XGetWMNormalHints(display_, window, &hints, &supplied) == 0) return std::nullopt;
+  if ((hints.flags & PMinSize) == 0 || (hints.flags & PMaxSize) == 0) return std::nullopt;
+  return SizeLimits{hints.min_width, hints.min_height, hints.max_width, hints.max_height};
+}
+
+std::optional<Picture> XTestClient::pictureOf(Window window) {
+  XWindowAttributes attributes{};
+  if (XGetWindowAttributes(display_, window, &attributes) == 0) return std::nullopt;
+  if (attributes.map_state != IsViewable || attributes.width != kScreenWidthPx ||
+      attributes.height != kScreenHeightPx) {
+    return std::nullopt;
+  }
+  XImage* image =
+      XGetImage(display_, window, 0, 0, kScreenWidthPx, kScreenHeightPx, AllPlanes, ZPixmap);
+  if (image == nullptr) return std::nullopt;
+  const Visual* visual = attributes.visual;
+  Picture picture;
+  picture.pixels.resize(std::size_t{kScreenWidthPx} * kScreenHeightPx);
+  bool inPalette = true;
+  for (int y = 0; y < kScreenHeightPx && inPalette; ++y) {
+    for (int x = 0; x < kScreenWidthPx && inPalette; ++x) {
+      const unsigned long pixel = XGetPixel(image, x, y);
+      const std::optional<std::uint8_t> number =
+          colourNumberOf(channel(pixel, visual->red_mask), channel(pixel, visual->green_mask),
+                         channel(pixel, visual->blue_mask));
+      if (number) {
+        picture.pixels[std::size_t(y) * kScreenWidthPx + x] = *number;
+      } else {
+        inPalette = false;
+      }
+    }
+  }
+  XDestroyImage(image);
+  if (!inPalette) return std::nullopt;
+  return picture;
+}
+
+void XTestClient::focus(Window window) {
+  XSetInputFocus(display_, window, RevertToPointerRoot, CurrentTime);
+  XSync(display_, False);
+}
+
+void XTestClient::tap(KeySym symbol) {
+  const KeyCode code = XKeysymToKeycode(display_, symbol);
+  XTestFakeKeyEvent(display_, code, True, CurrentTime);
+  XTestFakeKeyEvent(display_, code, False, CurrentTime);
+  XSync(display_, False);
+}
+
+void XTestClient::requestClose(Window window) {
+  XEvent event{};
+  event.xclient.type = ClientMessage;
+  event.xclient.window = window;
+  event.xclient.message_type = XInternAtom(display_, "WM_PROTOCOLS", False);
+  event.xclient.format = 32;
+  event.xclient.data.l[0] = static_cast<long>(XInternAtom(display_, "WM_DELETE_WINDOW", False));
+  event.xclient.data.l[1] = CurrentTime;
+  XSendEvent(display_, window, False, NoEventMask, &event);
+  XFlush(display_);
+}
+
+}  // namespace ravenmoor::e2e

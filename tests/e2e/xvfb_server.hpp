@@ -1,0 +1,26 @@
+// A private X server for one test: Xvfb on a display number it picks itself, ready to accept
+// connections when the constructor returns, and gone when the object is destroyed.
+#pragma once
+
+#include <memory>
+#include <string>
+
+#include "child_process.hpp"
+
+namespace ravenmoor::e2e {
+
+class XvfbServer {
+ public:
+  XvfbServer();
+  ~XvfbServer();
+
+  bool ready() const { return !display_.empty(); }
+  // The value for DISPLAY, such as ":3"; empty when the server did not start.
+  const std::string& display() const { return display_; }
+
+ private:
+  std::unique_ptr<ChildProcess> process_;
+  std::string display_;
+};
+
+}  // namespace ravenmoor::e2e

@@ -21,4 +21,4 @@ echo "== console tests under ThreadSanitizer"
 cmake -S . -B build-tsan -DCMAKE_BUILD_TYPE=RelWithDebInfo -DRAVENMOOR_WITH_SDL=OFF \
   -DRAVENMOOR_SANITIZE=thread >/dev/null
 cmake --build build-tsan --target console_tests -j"$jobs"
-ctest --test-dir build-tsan --output-on-failure -j"$jobs" -R '^(Keyboard|Display|Thread|LimitRate|Clock)'
+build-tsan/tests/console_tests

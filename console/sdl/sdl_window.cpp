@@ -31,9 +31,6 @@ bool setPalette(SDL_Surface* surface) {
 }  // namespace
 
 bool startWindowSystem(std::string& whyNot) {
-  // The window surface would otherwise be drawn through OpenGL, which under a software
-  // renderer costs a lot of memory and CPU for a picture that changes a few rows at a time.
-  SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
   // Only window systems are tried, so SDL never takes over a text console's screen. A driver the
   // user names in SDL_VIDEODRIVER still wins, and is checked below.
   SDL_SetHint(SDL_HINT_VIDEODRIVER, "x11,wayland");
@@ -43,6 +40,12 @@ bool startWindowSystem(std::string& whyNot) {
   }
   const char* driver = SDL_GetCurrentVideoDriver();
   const std::string_view name = driver != nullptr ? driver : "none";
+  if (name == "x11") {
+    // X11 can take the window surface as it is; SDL would otherwise draw it through OpenGL,
+    // which costs much memory, and CPU under a software renderer, for a picture that changes a
+    // few rows at a time. Wayland has no such way, so there SDL's default stays.
+    SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+  }
   for (std::string_view accepted : kWindowSystemDrivers) {
     if (name == accepted) return true;
   }

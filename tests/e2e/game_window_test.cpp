@@ -9,6 +9,7 @@
 #include <cstdio>
 #include <functional>
 #include <memory>
+#include <ostream>
 #include <optional>
 #include <string>
 #include <thread>
@@ -148,6 +149,8 @@ struct CloseCase {
   bool atCommandInput;
   bool bySignal;
 };
+
+void PrintTo(const CloseCase& closeCase, std::ostream* out) { *out << closeCase.name; }
 
 class GameCloseTest : public GameWindowTest, public ::testing::WithParamInterface<CloseCase> {};
 

@@ -23,8 +23,8 @@ constexpr std::int32_t kEnter = 13;
 constexpr std::int32_t kSpace = 32;
 
 // Keys pressed before the prompt (the key that closed a help screen, say) must never reach the
-// line, so both queues are emptied. The typed-key queue is read twice a round and to the end, as
-// it is the one the caller's later key waits look at.
+// line, so both queues are emptied. Each round takes one key hit and up to two typed keys, and
+// the rounds stop only when both queues are found empty.
 void emptyKeyQueues(Console& console) {
   while (true) {
     const std::int32_t keyCode = console.nextKeyHit();
@@ -51,14 +51,14 @@ void applyKey(std::string& typedText, std::int32_t keyCode) {
   }
 }
 
+}  // namespace
+
 void drawCountdown(Console& console, double remaining) {
   const float minutesLeft = static_cast<float>(std::floor(remaining / 60));
   const float secondsLeft = static_cast<float>(remaining - 60.0 * minutesLeft);
   console.moveCursor(kCountdownRow, kCountdownColumn);
   console.printFormatted(kCountdownPicture, {minutesLeft, secondsLeft});
 }
-
-}  // namespace
 
 double remainingSeconds(const GameState& state, double nowSeconds) {
   double remaining = state.deadline - nowSeconds;

@@ -18,6 +18,10 @@ std::string readTimedCommand(Console& console, const GameState& state);
 // Seconds left until deadline at clock reading nowSeconds, both seconds since local midnight.
 double remainingSeconds(const GameState& state, double nowSeconds);
 
+// Draws remaining (seconds, may be negative) on row 2 from column 32 as whole minutes and seconds
+// with milliseconds, and ends that line: the cursor goes to row 3, column 1.
+void drawCountdown(Console& console, double remaining);
+
 // Clears the screen, tells that the time is up, presents it and ends the program.
 [[noreturn]] void timeOutEnding(Console& console);
 

@@ -1,6 +1,6 @@
 // The real game in a real window under its own Xvfb: the window's title and fixed size, the
-// introduction on the screen, a key typed on the X server's keyboard, and how fast the process
-// ends when the window is closed.
+// introduction on the screen, keys typed on the X server's keyboard, the quit command's end
+// prompt, and how fast the process ends when the window is closed.
 #include <X11/keysym.h>
 #include <gtest/gtest.h>
 #include <signal.h>
@@ -9,8 +9,8 @@
 #include <cstdio>
 #include <functional>
 #include <memory>
-#include <ostream>
 #include <optional>
+#include <ostream>
 #include <string>
 #include <thread>
 
@@ -140,6 +140,28 @@ TEST_F(GameWindowTest, IntroductionShowsInLightGreyUntilAKeyStartsTheGame) {
   const std::optional<Picture> location = enterFirstLocation();
   EXPECT_TRUE(location && trimmedScreenRow(*location, 18) == "If you are stuck just type HELP.")
       << describe(location);
+}
+
+TEST_F(GameWindowTest, QuitCommandEndsThroughTheEndPromptWithStatusZero) {
+  std::optional<Picture> shown = waitForIntroduction();
+  ASSERT_TRUE(shown && !trimmedScreenRow(*shown, 3).empty()) << describe(shown);
+  shown = enterFirstLocation();
+  ASSERT_TRUE(shown && trimmedScreenRow(*shown, 18) == "If you are stuck just type HELP.")
+      << describe(shown);
+
+  x_->tap(XK_q);
+  x_->tap(XK_Return);
+  shown = waitForScreen([](const Picture& picture) {
+    return trimmedScreenRow(picture, 30) == "Press any key to continue";
+  });
+  ASSERT_TRUE(shown && trimmedScreenRow(*shown, 30) == "Press any key to continue")
+      << describe(shown);
+  EXPECT_FALSE(game_->waitForExit(100ms).has_value()) << "the game ended before the key";
+
+  x_->tap(XK_space);
+  const std::optional<int> status = game_->waitForExit(2s);
+  ASSERT_TRUE(status.has_value()) << "the game still runs 2 s after the key";
+  EXPECT_EQ(*status, 0);
 }
 
 // A close request while the game waits at the introduction (a key-polling loop) and while it

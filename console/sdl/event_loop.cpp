@@ -38,7 +38,8 @@ void EventLoop::run() {
       handle(event);
       while (SDL_PollEvent(&event) != 0) handle(event);
     }
-    // A presented picture first: a refresh taken afterwards can only be newer.
+    // The game waits until its presented picture is taken, so this one is never newer than a
+    // refresh taken below.
     if (std::optional<Picture> presented = host_.takePresentedPicture()) window_.show(*presented);
     const Clock::time_point now = Clock::now();
     if (now >= nextRefresh) {
@@ -47,14 +48,18 @@ void EventLoop::run() {
       }
       nextRefresh += std::chrono::duration_cast<Clock::duration>(period);
       // After a stall, start the schedule again instead of refreshing several times in a row.
-      if (nextRefresh <= now)
+      if (nextRefresh <= now) {
         nextRefresh = now + std::chrono::duration_cast<Clock::duration>(period);
+      }
     }
   }
 }
 
 void EventLoop::handle(const SDL_Event& event) {
-  if (event.type == SDL_QUIT) {
+  // The close button gives both a window event and SDL_QUIT; SIGINT and SIGTERM give SDL_QUIT.
+  const bool closeButton =
+      event.type == SDL_WINDOWEVENT && event.window.event == SDL_WINDOWEVENT_CLOSE;
+  if (event.type == SDL_QUIT || closeButton) {
     console_.closeRequested();
     return;
   }

@@ -15,6 +15,10 @@ constexpr double kLongestPeriodMs = 60'000;
 constexpr int kPacingSleepStepMs = 9;
 // waitForKey looks at the key-press signal this often (a key wakes it sooner).
 constexpr int kKeyWaitStepMs = 9;
+// pollKey blocks for a millisecond when nothing waits, and for this long once this many polls in a
+// row have found nothing.
+constexpr int kShortIdlePolls = 50;
+constexpr int kLongIdleBlockMs = 15;
 
 }  // namespace
 
@@ -30,6 +34,11 @@ int Console::run(const std::function<void(Console&)>& gameMain) {
   return 0;
 }
 
+void Console::enterCall() {
+  endIfCloseRequested();
+  idlePolls_ = 0;
+}
+
 void Console::endIfCloseRequested() {
   if (closeRequested_.load()) endNow(0);
 }
@@ -39,52 +48,52 @@ void Console::endNow(int exitStatus) { throw ProgramEnded{exitStatus}; }
 // --- text screen ---
 
 void Console::openScreen() {
-  endIfCloseRequested();
+  enterCall();
   screen_.openScreen();
 }
 
 void Console::setColor(int foreground, int background) {
-  endIfCloseRequested();
+  enterCall();
   screen_.setColor(foreground, background);
 }
 
 void Console::clearScreen() {
-  endIfCloseRequested();
+  enterCall();
   screen_.clearScreen();
 }
 
 void Console::printText(std::string_view text) {
-  endIfCloseRequested();
+  enterCall();
   screen_.printText(text);
 }
 
 void Console::printLine(std::string_view text) {
-  endIfCloseRequested();
+  enterCall();
   screen_.printLine(text);
 }
 
 void Console::moveCursor(int row, int column) {
-  endIfCloseRequested();
+  enterCall();
   screen_.moveCursor(row, column);
 }
 
 int Console::cursorRow() {
-  endIfCloseRequested();
+  enterCall();
   return screen_.cursorRow();
 }
 
 int Console::cursorColumn() {
-  endIfCloseRequested();
+  enterCall();
   return screen_.cursorColumn();
 }
 
 void Console::printFormatted(std::string_view picture, std::initializer_list<float> values) {
-  endIfCloseRequested();
+  enterCall();
   screen_.printFormatted(picture, values);
 }
 
 void Console::copyPage(int source, int destination) {
-  endIfCloseRequested();
+  enterCall();
   screen_.copyPage(source, destination);
 }
 
@@ -96,22 +105,27 @@ std::string Console::pollKey() {
   if (!key) {
     // Nothing waits: rather than only yielding, which would make every key-wait loop spin a
     // core, block for about a millisecond; a key or a close request wakes the sleep at once.
-    host_.sleepMs(1);
+    // A loop that has polled in vain for a while is waiting for the player, so it blocks longer:
+    // the key still ends the block at once, and the idle game stops waking a thousand times a
+    // second.
+    const bool longIdle = ++idlePolls_ > kShortIdlePolls;
+    host_.sleepMs(longIdle ? kLongIdleBlockMs : 1);
     endIfCloseRequested();
     key = keys_.takeTyped();
   }
   if (!key) return {};
+  idlePolls_ = 0;
   if (key->character == 0) return std::string{'\0', static_cast<char>(key->scanCode)};
   return std::string(1, static_cast<char>(key->character));
 }
 
 std::int32_t Console::nextKeyHit() {
-  endIfCloseRequested();
+  enterCall();
   return keys_.takeHit();
 }
 
 void Console::waitForKey() {
-  endIfCloseRequested();
+  enterCall();
   keys_.clearPressSignal();
   while (!keys_.pressSignalled()) {
     host_.sleepMs(kKeyWaitStepMs);
@@ -122,14 +136,14 @@ void Console::waitForKey() {
 // --- clock and pacing ---
 
 double Console::clockSeconds() {
-  endIfCloseRequested();
+  enterCall();
   const auto elapsedMs = static_cast<std::int64_t>(std::floor(host_.steadyMs()));
   const std::int64_t msOfDay = (timeOfDayMsAtStart_ + elapsedMs) % kMsPerDay;
   return static_cast<double>(msOfDay) / 1000.0;
 }
 
 void Console::limitRate(double rate) {
-  endIfCloseRequested();
+  enterCall();
   if (!(rate > 0) || 1000.0 / rate > kLongestPeriodMs) {
     errors_.report("limitRate");
     return;
@@ -162,7 +176,7 @@ void Console::limitRate(double rate) {
 // --- presentation and program end ---
 
 void Console::presentScreen() {
-  endIfCloseRequested();
+  enterCall();
   std::unique_lock lock(displayMutex_);
   if (autoDisplay_ != AutoDisplay::off) {
     // Hand over: the refresh's next picture includes everything drawn so far, and the refresh
@@ -185,13 +199,13 @@ void Console::presentScreen() {
 }
 
 void Console::resumeAutoDisplay() {
-  endIfCloseRequested();
+  enterCall();
   std::lock_guard lock(displayMutex_);
   autoDisplay_ = AutoDisplay::on;
 }
 
 void Console::endProgram() {
-  endIfCloseRequested();
+  enterCall();
   screen_.showOnLastRow("Press any key to continue");
   while (!pollKey().empty()) {
   }

@@ -82,6 +82,8 @@ class Console : public KeySink {
   int illegalCallCount() const { return errors_.count(); }
 
  private:
+  // Every operation but pollKey starts here: honours a close request and ends a run of idle polls.
+  void enterCall();
   void endIfCloseRequested();
   [[noreturn]] void endNow(int exitStatus);
 
@@ -92,6 +94,7 @@ class Console : public KeySink {
   std::atomic<bool> closeRequested_{false};
   const std::int64_t timeOfDayMsAtStart_;
   double pacingMarkMs_ = 0;  // the slot of the last pass that limitRate let through
+  int idlePolls_ = 0;        // pollKey calls in a row, with nothing else between, that found nothing
 
   mutable std::mutex displayMutex_;
   AutoDisplay autoDisplay_ = AutoDisplay::on;

@@ -12,7 +12,9 @@ std::int64_t localTimeOfDayMs() {
   localtime_r(&seconds, &local);
   const auto msPart =
       std::chrono::duration_cast<std::chrono::milliseconds>(now.time_since_epoch()).count() % 1000;
-  return ((local.tm_hour * 60 + local.tm_min) * 60 + local.tm_sec) * std::int64_t{1000} + msPart;
+  // A leap second (tm_sec 60) would give a time past the day's end: hold it at the last second.
+  const int second = local.tm_sec < 60 ? local.tm_sec : 59;
+  return ((std::int64_t{local.tm_hour} * 60 + local.tm_min) * 60 + second) * 1000 + msPart;
 }
 
 SteadyClockHost::SteadyClockHost()

@@ -92,10 +92,17 @@ TEST_F(KeyboardTest, WaitForKeyWaitsForAFreshPressAndLeavesEverythingQueued) {
   EXPECT_EQ(drainHits(), (std::vector<std::int32_t>{'x', -'x', -'q', keycode::kLeftShift}));
 }
 
-TEST_F(KeyboardTest, PollKeyIsWokenAtOnceByAKey) {
-  host.at(0.25, [](Console& c) { c.keyPressed('k', TypedKey{'k', 37}); });
-  EXPECT_EQ(console.pollKey(), "k");
-  EXPECT_EQ(host.nowMs(), 0.25);
+TEST_F(KeyboardTest, PollKeyIsWokenAtOnceByAKeyHoweverLongItHasWaited) {
+  // Soon after the wait starts pollKey blocks for a millisecond, later for longer; either way
+  // the key must come out at the moment it was pressed.
+  for (double pressMs : {0.25, 5'000.25}) {
+    SCOPED_TRACE(pressMs);
+    host.at(pressMs, [](Console& c) { c.keyPressed('k', TypedKey{'k', 37}); });
+    std::string key;
+    while (key.empty()) key = console.pollKey();
+    EXPECT_EQ(key, "k");
+    EXPECT_EQ(host.nowMs(), pressMs);
+  }
 }
 
 TEST_F(KeyboardTest, CloseRequestEndsEveryWaitWithStatusZero) {

@@ -132,12 +132,14 @@ TEST(Endings, TimeOutComesTenMinutesAfterTheIntroduction) {
   const Picture& timeOut = session.screenAt(kDeadlineMs + 200);
   expectText(timeOut, kTimeOutText, kLightGrey);
   EXPECT_EQ(trimmedScreenRow(timeOut, 30), kEndPrompt);
+  EXPECT_EQ(screenLines(session.windowAt(kDeadlineMs + 200)), screenLines(timeOut));
   expectEndedByKeyAt(outcome, keyMs);
 }
 
 TEST(Endings, EnterInThePassThatFindsNoTimeLeftLosesToTheTimeOut) {
-  // Enter pressed at the very millisecond the time is up is taken by the pass that finds the
-  // time gone; one pressed a little before still counts.
+  // Given QUIT typed in time, Enter pressed at the very millisecond the time is up is taken by the
+  // pass that finds the time gone, so the time-out ending comes instead of the quit; Enter a
+  // little earlier still quits.
   struct Case {
     double enterMs;
     bool timedOut;
@@ -146,15 +148,21 @@ TEST(Endings, EnterInThePassThatFindsNoTimeLeftLosesToTheTimeOut) {
     SCOPED_TRACE("Enter at " + std::to_string(enter.enterMs));
     GameSession session;
     session.startGame();
-    session.type(kDeadlineMs - 1000, "south");
+    session.type(kDeadlineMs - 1000, "quit");
     session.type(enter.enterMs, "\n");
-    session.captureAt(kDeadlineMs - 10);
     session.captureAt(kDeadlineMs + 200);
     session.type(kDeadlineMs + 1000, "x");
-    session.play();
+    const GameSession::Outcome outcome = session.play();
 
-    EXPECT_EQ(shownLocation(session.screenAt(kDeadlineMs - 10)), enter.timedOut ? 1 : 2);
-    expectText(session.screenAt(kDeadlineMs + 200), kTimeOutText, kLightGrey);
+    const Picture& screen = session.screenAt(kDeadlineMs + 200);
+    if (enter.timedOut) {
+      expectText(screen, kTimeOutText, kLightGrey);
+    } else {
+      EXPECT_EQ(shownLocation(screen), 1) << describeScreen(screen);
+      EXPECT_EQ(trimmedScreenRow(screen, 22), "> QUIT");
+    }
+    EXPECT_EQ(trimmedScreenRow(screen, 30), kEndPrompt);
+    expectEndedByKeyAt(outcome, kDeadlineMs + 1000);
   }
 }
 

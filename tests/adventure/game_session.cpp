@@ -53,18 +53,31 @@ double GameSession::walkToLocation9(double atMs) {
 }
 
 void GameSession::captureAt(double atMs) {
-  host.at(atMs, [this, atMs](Console& c) { captures_[atMs] = c.screen().snapshotPage0(); });
+  host.at(atMs, [this, atMs](Console& c) {
+    captures_[atMs] = c.screen().snapshotPage0();
+    if (host.window()) windowCaptures_[atMs] = *host.window();
+  });
   noteScripted(atMs);
 }
 
-const Picture& GameSession::screenAt(double atMs) const {
+namespace {
+
+const Picture& capturedAt(const std::map<double, Picture>& captures, double atMs) {
   static const Picture kBlank{std::vector<std::uint8_t>(kScreenWidthPx * kScreenHeightPx, 0)};
-  const auto found = captures_.find(atMs);
-  if (found == captures_.end()) {
-    ADD_FAILURE() << "no screen was captured at " << atMs << " ms (did the game end before?)";
+  const auto found = captures.find(atMs);
+  if (found == captures.end()) {
+    ADD_FAILURE() << "nothing was captured at " << atMs << " ms (did the game end before?)";
     return kBlank;
   }
   return found->second;
+}
+
+}  // namespace
+
+const Picture& GameSession::screenAt(double atMs) const { return capturedAt(captures_, atMs); }
+
+const Picture& GameSession::windowAt(double atMs) const {
+  return capturedAt(windowCaptures_, atMs);
 }
 
 GameSession::Outcome GameSession::play() {

@@ -40,9 +40,11 @@ class GameSession {
   // Plays the moves that lead from location 1 to location 9; returns when 9 is shown.
   double walkToLocation9(double atMs);
 
-  // Keeps a picture of page 0 as it stands at atMs, to be read with screenAt after play().
+  // Keeps a picture of page 0 and of what the window shows at atMs, to be read with screenAt
+  // and windowAt after play().
   void captureAt(double atMs);
   const Picture& screenAt(double atMs) const;
+  const Picture& windowAt(double atMs) const;
 
   struct Outcome {
     int exitStatus;
@@ -63,6 +65,7 @@ class GameSession {
 
   double lastScriptedMs_ = 0;
   std::map<double, Picture> captures_;
+  std::map<double, Picture> windowCaptures_;
 };
 
 // The location whose description stands on rows 20 onwards, or 0 when none does.

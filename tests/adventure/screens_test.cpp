@@ -84,6 +84,8 @@ TEST(Screens, EachShowsItsTextAndClosesAfterItsPresses) {
             << "row " << row + 1;
       }
       EXPECT_EQ(cellColours(screen, 1, 1), (CellColours{7, 0}));
+      EXPECT_EQ(screenLines(session.windowAt(afterPress[press])), lines)
+          << "the window must show the screen too: automatic display is back on";
     }
     const Picture& closed = session.screenAt(afterPress.back());
     EXPECT_EQ(shownLocation(closed), location) << describeScreen(closed);

@@ -1,0 +1,24 @@
+// Runs a game on the console in the real window: connects to the window system, starts the game
+// on its own thread, opens the window and runs the event loop on the calling (main) thread until
+// the game ends. The game itself, the picture-taking host and the probes of the real-window tests
+// and benchmarks are what the callers vary.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+
+#include "console/console.hpp"
+#include "console/sdl/sdl_host.hpp"
+
+namespace ravenmoor {
+
+// Makes the host, given the SDL event type with which it announces a presented picture.
+using SdlHostFactory = std::function<std::unique_ptr<SdlHost>(std::uint32_t pictureEventType)>;
+
+// Returns the game's exit status, or 1 after one line on standard error when no window can be
+// opened.
+int runInWindow(const std::function<void(Console&)>& gameMain);
+int runInWindow(const std::function<void(Console&)>& gameMain, const SdlHostFactory& makeHost);
+
+}  // namespace ravenmoor

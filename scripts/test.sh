@@ -22,3 +22,15 @@ cmake -S . -B build-tsan -DCMAKE_BUILD_TYPE=RelWithDebInfo -DRAVENMOOR_WITH_SDL=
   -DRAVENMOOR_SANITIZE=thread >/dev/null
 cmake --build build-tsan --target console_tests -j"$jobs"
 build-tsan/tests/console_tests
+
+echo "== game fuzzer: one minute of random key streams and clock jumps (clang, libFuzzer)"
+# Every input plays a whole game on the virtual clock; the harness aborts on any broken rule and
+# the sanitizers on any fault. The work corpus starts afresh from the committed seeds each run.
+CC=clang CXX=clang++ cmake -S . -B build-fuzz -DCMAKE_BUILD_TYPE=RelWithDebInfo -DRAVENMOOR_FUZZ=ON \
+  -DRAVENMOOR_TESTS=OFF -DRAVENMOOR_WITH_SDL=OFF -DRAVENMOOR_SANITIZE=address,undefined \
+  -DCMAKE_CXX_FLAGS=-fsanitize=fuzzer-no-link >/dev/null
+cmake --build build-fuzz --target game_fuzzer -j"$jobs"
+rm -rf build-fuzz/corpus
+mkdir -p build-fuzz/corpus build-fuzz/crashes
+build-fuzz/tests/fuzz/game_fuzzer build-fuzz/corpus tests/fuzz/corpus -max_total_time=60 \
+  -timeout=30 -artifact_prefix=build-fuzz/crashes/ -print_final_stats=1

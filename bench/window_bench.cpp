@@ -6,6 +6,7 @@
 #include <X11/keysym.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -67,10 +68,10 @@ std::string format(const char* pattern, double first, double second) {
 }
 
 void print(const std::vector<Row>& rows) {
-  std::printf("\n%-52s %-30s %-22s %s\n", "figure", "measured", "target", "");
+  std::printf("\n%-56s %-26s %-30s %s\n", "figure", "measured", "target", "");
   for (const Row& row : rows) {
     const char* verdict = !row.met ? "" : *row.met ? "ok" : "MISSED";
-    std::printf("%-52s %-30s %-22s %s\n", row.figure.c_str(), row.measured.c_str(),
+    std::printf("%-56s %-26s %-30s %s\n", row.figure.c_str(), row.measured.c_str(),
                 row.target.c_str(), verdict);
   }
 }
@@ -273,6 +274,22 @@ void addPacingRows(std::vector<Row>& rows, const Pacing& pacing) {
                   std::nullopt});
   rows.push_back({"  passes late enough to restart the schedule",
                   format("%.0f", static_cast<double>(restarts)), "", std::nullopt});
+  if (restarts == 0) {
+    // Without a restart every pass has its slot at a whole number of periods from the first, so
+    // how far each comes after its slot separates the pacing's own whole-millisecond sleeps
+    // (under 1 ms) from the machine's wake-up delays (the rest).
+    std::vector<double> behindMs{0};
+    double sinceFirstMs = 0;
+    for (std::size_t pass = 0; pass < pacing.intervalsMs.size(); ++pass) {
+      sinceFirstMs += pacing.intervalsMs[pass];
+      behindMs.push_back(sinceFirstMs - static_cast<double>(pass + 1) * kPassPeriodMs);
+    }
+    const double earliest = *std::min_element(behindMs.begin(), behindMs.end());
+    for (double& behind : behindMs) behind -= earliest;
+    rows.push_back({"  time behind the slot (median; 99th percentile)",
+                    format("%.3f ms; %.3f ms", median(behindMs), percentile(behindMs, 0.99)), "",
+                    std::nullopt});
+  }
   if (pacing.cpu) {
     rows.push_back({"  CPU of that run at the prompt (exact)",
                     format("%.2f %%", pacing.cpu->program.exactPercent), "", std::nullopt});

@@ -9,14 +9,17 @@
 
 namespace ravenmoor::e2e {
 
-// The game with DISPLAY (and nothing else of the window system's variables) as given; its
-// output goes where the test's goes unless descriptors redirect it.
+// The game with DISPLAY (and nothing else of the window system's variables) as given, plus any
+// further "NAME=value" entries; its output goes where the test's goes unless descriptors
+// redirect it.
 inline std::unique_ptr<ChildProcess> startGame(const std::string& display,
-                                               std::vector<std::pair<int, int>> descriptors = {}) {
+                                               std::vector<std::pair<int, int>> descriptors = {},
+                                               std::vector<std::string> environment = {}) {
   ChildSetup setup;
   setup.arguments = {RAVENMOOR_BINARY};
   setup.unsetEnvironment = {"DISPLAY", "WAYLAND_DISPLAY", "SDL_VIDEODRIVER"};
-  if (!display.empty()) setup.setEnvironment = {"DISPLAY=" + display};
+  setup.setEnvironment = std::move(environment);
+  if (!display.empty()) setup.setEnvironment.push_back("DISPLAY=" + display);
   setup.descriptors = std::move(descriptors);
   return std::make_unique<ChildProcess>(setup);
 }

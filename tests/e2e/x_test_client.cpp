@@ -1,8 +1,10 @@
 #include "x_test_client.hpp"
 
+#include <X11/XKBlib.h>
 #include <X11/Xatom.h>
 #include <X11/Xutil.h>
 #include <X11/extensions/XTest.h>
+#include <X11/keysym.h>
 
 #include <vector>
 
@@ -33,6 +35,11 @@ std::uint8_t channel(unsigned long pixel, unsigned long mask) {
   const unsigned long maximum = mask >> shift;
   return static_cast<std::uint8_t>(value * 255 / maximum);
 }
+
+// The server holds each typed key press back this long. A user never presses a key again within
+// 2 ms of releasing it, and SDL takes such a pair for an auto-repeat and drops the release, so
+// keys sent in one burst would lose releases that a user's keys keep.
+constexpr unsigned long kKeyGapMs = 3;
 
 }  // namespace
 
@@ -122,10 +129,48 @@ void XTestClient::focus(Window window) {
 
 void XTestClient::tap(KeySym symbol) {
   const KeyCode code = XKeysymToKeycode(display_, symbol);
-  XTestFakeKeyEvent(display_, code, True, CurrentTime);
+  XTestFakeKeyEvent(display_, code, True, kKeyGapMs);
   XTestFakeKeyEvent(display_, code, False, CurrentTime);
   XSync(display_, False);
 }
+
+void XTestClient::tapWith(KeySym modifier, KeySym symbol) {
+  const KeyCode modifierCode = XKeysymToKeycode(display_, modifier);
+  const KeyCode code = XKeysymToKeycode(display_, symbol);
+  XTestFakeKeyEvent(display_, modifierCode, True, kKeyGapMs);
+  XTestFakeKeyEvent(display_, code, True, CurrentTime);
+  XTestFakeKeyEvent(display_, code, False, CurrentTime);
+  XTestFakeKeyEvent(display_, modifierCode, False, CurrentTime);
+  XSync(display_, False);
+}
+
+void XTestClient::typeText(const std::string& text) {
+  const KeyCode shift = XKeysymToKeycode(display_, XK_Shift_L);
+  for (const char character : text) {
+    // Latin-1 key symbols are the characters' own codes.
+    const auto symbol = static_cast<KeySym>(static_cast<unsigned char>(character));
+    const KeyCode code = XKeysymToKeycode(display_, symbol);
+    if (code == 0) continue;
+    const bool shifted = XkbKeycodeToKeysym(display_, code, 0, 0) != symbol;
+    if (shifted) XTestFakeKeyEvent(display_, shift, True, CurrentTime);
+    XTestFakeKeyEvent(display_, code, True, kKeyGapMs);
+    XTestFakeKeyEvent(display_, code, False, CurrentTime);
+    if (shifted) XTestFakeKeyEvent(display_, shift, False, CurrentTime);
+  }
+  XSync(display_, False);
+}
+
+KeyCode XTestClient::keyCodeOf(KeySym symbol) { return XKeysymToKeycode(display_, symbol); }
+
+void XTestClient::pressKey(KeyCode code, unsigned long delayMs) {
+  XTestFakeKeyEvent(display_, code, True, delayMs);
+}
+
+void XTestClient::releaseKey(KeyCode code) {
+  XTestFakeKeyEvent(display_, code, False, CurrentTime);
+}
+
+void XTestClient::sync() { XSync(display_, False); }
 
 void XTestClient::requestClose(Window window) {
   XEvent event{};

@@ -43,8 +43,24 @@ class XTestClient {
 
   // Gives the window the keyboard, as a window manager does when it is clicked.
   void focus(Window window);
-  // Presses and releases the key that gives this key symbol on the server's layout.
+  // Presses and releases the key that gives this key symbol on the server's layout, a few
+  // milliseconds after the last key event.
   void tap(KeySym symbol);
+  // Taps the key with a modifier (Shift, Ctrl) held down around it.
+  void tapWith(KeySym modifier, KeySym symbol);
+  // Types each character as a user would: with Shift where the layout puts it on the shifted
+  // level. Characters 32 to 126 only.
+  void typeText(const std::string& text);
+
+  // The physical key that gives this key symbol on the server's current layout, or 0.
+  KeyCode keyCodeOf(KeySym symbol);
+  // One key event on a physical key, queued without waiting; sync() sends the queued events and
+  // waits until the server has handled them. The server holds a press back by delayMs. tap()
+  // and typeText() space their presses so that SDL takes none of them for an auto-repeat; these
+  // leave the spacing to the caller.
+  void pressKey(KeyCode code, unsigned long delayMs = 0);
+  void releaseKey(KeyCode code);
+  void sync();
   // The window manager's close request (the title bar's close button).
   void requestClose(Window window);
 

@@ -1,7 +1,7 @@
-// The time-out in the real window: the game runs under libfaketime, which speeds up every clock
-// and sleep of the process thirty-fold, so its ten minutes pass in twenty seconds. The countdown
-// runs down, the time-out text and the end prompt appear, and one key ends the process with
-// status 0.
+// The time-out in the real window: the game runs under libfaketime (with the shim for the one
+// wait it misses), which speeds up every clock and sleep of the process thirty-fold, so its ten
+// minutes pass in twenty seconds. The countdown runs down, the time-out text and the end prompt
+// appear, and one key ends the process with status 0.
 #include <gtest/gtest.h>
 
 #include <chrono>
@@ -30,7 +30,7 @@ class TimeOutTest : public GameWindowTest {
   }
 
   std::vector<std::string> gameEnvironment() override {
-    return {std::string("LD_PRELOAD=") + FAKETIME_LIBRARY,
+    return {std::string("LD_PRELOAD=") + FAKETIME_SHIM + ":" + FAKETIME_LIBRARY,
             "FAKETIME=+0 x" + std::to_string(static_cast<int>(kSpeedUp))};
   }
 

@@ -89,10 +89,28 @@ struct CpuWindow {
   CpuUse xServer;
 };
 
-std::optional<CpuWindow> measureCpu(pid_t program, pid_t xServer, std::chrono::seconds length) {
+// Sleeps for length in steps of one pass period and notes how late each step wakes: the
+// machine's own wake-up delay at that moment, the yardstick for the game's pacing.
+void sleepNotingOvershoot(std::chrono::seconds length, std::vector<double>& overshootsMs) {
+  const Clock::time_point end = Clock::now() + length;
+  const Milliseconds step(kPassPeriodMs);
+  while (Clock::now() < end) {
+    const Clock::time_point asleep = Clock::now();
+    std::this_thread::sleep_for(step);
+    overshootsMs.push_back((Milliseconds(Clock::now() - asleep) - step).count());
+  }
+}
+
+// The CPU used over length; with overshootsMs, the wait also measures the machine's wake-ups.
+std::optional<CpuWindow> measureCpu(pid_t program, pid_t xServer, std::chrono::seconds length,
+                                    std::vector<double>* overshootsMs = nullptr) {
   const std::optional<CpuCounters> programBefore = readCpuCounters(program);
   const std::optional<CpuCounters> serverBefore = readCpuCounters(xServer);
-  std::this_thread::sleep_for(length);
+  if (overshootsMs != nullptr) {
+    sleepNotingOvershoot(length, *overshootsMs);
+  } else {
+    std::this_thread::sleep_for(length);
+  }
   const std::optional<CpuCounters> programAfter = readCpuCounters(program);
   const std::optional<CpuCounters> serverAfter = readCpuCounters(xServer);
   if (!programBefore || !programAfter || !serverBefore || !serverAfter) return std::nullopt;
@@ -213,6 +231,7 @@ std::optional<CpuWindow> measureBaselineCpu(const std::string& baseline, pid_t x
 struct Pacing {
   std::vector<double> intervalsMs;
   std::optional<CpuWindow> cpu;
+  std::vector<double> referenceOvershootsMs;  // a bare sleep's lateness, meanwhile
 };
 
 std::vector<double> readTimesMs(const std::string& path) {
@@ -237,7 +256,8 @@ Pacing measurePacing(const std::string& pacedGame, pid_t xServer, const Settings
       run.type({XK_space});
       if (run.waitForRow(kHintRow, std::string(kHint))) {
         std::this_thread::sleep_for(settings.settle);
-        pacing.cpu = measureCpu(run.pid(), xServer, settings.pacingWindow);
+        pacing.cpu =
+            measureCpu(run.pid(), xServer, settings.pacingWindow, &pacing.referenceOvershootsMs);
       }
       run.closeAndTimeExit();
     }
@@ -289,6 +309,12 @@ void addPacingRows(std::vector<Row>& rows, const Pacing& pacing) {
     rows.push_back({"  time behind the slot (median; 99th percentile)",
                     format("%.3f ms; %.3f ms", median(behindMs), percentile(behindMs, 0.99)), "",
                     std::nullopt});
+  }
+  if (!pacing.referenceOvershootsMs.empty()) {
+    rows.push_back({"  machine meanwhile: a bare sleep's lateness (median; p99)",
+                    format("%.3f ms; %.3f ms", median(pacing.referenceOvershootsMs),
+                           percentile(pacing.referenceOvershootsMs, 0.99)),
+                    "", std::nullopt});
   }
   if (pacing.cpu) {
     rows.push_back({"  CPU of that run at the prompt (exact)",

@@ -106,7 +106,9 @@ class ScriptWriter {
   void typeWord(std::string_view word, std::uint8_t style) {
     const auto wordCase = static_cast<WordCase>(style & 3);
     const double spacingMs = (style >> 4) * double{kWordSpacingStepMs};
-    if (wordCase == WordCase::capsLock && !capsLockOn_) tapLock(kUsageCapsLock, capsLockOn_);
+    // Caps Lock goes on for the word and back off after it, unless it was on already.
+    const bool capsLockForWord = wordCase == WordCase::capsLock && !capsLockOn_;
+    if (capsLockForWord) tapLock(kUsageCapsLock, capsLockOn_);
     for (std::size_t i = 0; i < word.size(); ++i) {
       if (i > 0) nowMs_ += spacingMs;
       const char c = word[i];
@@ -119,7 +121,7 @@ class ScriptWriter {
           wordCase == WordCase::shifted || (wordCase == WordCase::mixed && i % 2 == 1);
       tapKey(usage, {.shift = shifted});
     }
-    if (wordCase == WordCase::capsLock && capsLockOn_) tapLock(kUsageCapsLock, capsLockOn_);
+    if (capsLockForWord) tapLock(kUsageCapsLock, capsLockOn_);
     if ((style & kWordWithoutEnter) != kWordWithoutEnter) {
       nowMs_ += spacingMs;
       tapKey(kUsageEnter, {});

@@ -192,10 +192,10 @@ void Console::presentScreen() {
   }
   const std::uint64_t version = screen_.page0Version();
   if (version == shownVersion_) return;  // the window already shows this page
-  Picture picture = screen_.snapshotPage0();
+  screen_.snapshotPage0Into(presentedPicture_);
   shownVersion_ = version;
   lock.unlock();
-  host_.showPicture(picture);
+  host_.showPicture(presentedPicture_);
 }
 
 void Console::resumeAutoDisplay() {

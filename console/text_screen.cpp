@@ -208,8 +208,14 @@ void TextScreen::showOnLastRow(std::string_view text) {
 }
 
 Picture TextScreen::snapshotPage0() const {
+  Picture picture;
+  snapshotPage0Into(picture);
+  return picture;
+}
+
+void TextScreen::snapshotPage0Into(Picture& picture) const {
   std::lock_guard lock(mutex_);
-  return Picture{page0_.pixels};
+  picture.pixels.assign(page0_.pixels.begin(), page0_.pixels.end());
 }
 
 std::uint64_t TextScreen::page0Version() const {

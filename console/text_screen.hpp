@@ -47,6 +47,8 @@ class TextScreen {
 
   // A copy of page 0's pixels; any thread.
   Picture snapshotPage0() const;
+  // The same into a picture the caller keeps, so a loop that presents every pass allocates nothing.
+  void snapshotPage0Into(Picture& picture) const;
   // Grows by one whenever page 0's pixels may have changed; any thread.
   std::uint64_t page0Version() const;
   // Test and diagnostic access to page 0's state, read under the lock; any thread.

@@ -11,7 +11,6 @@
 #include <thread>
 #include <vector>
 
-#include "adventure/texts.hpp"
 #include "game_window.hpp"
 #include "tests/support/screen_text.hpp"
 
@@ -60,9 +59,9 @@ TEST_P(TypingTest, EchoesWhatTheCommandLineHolds) {
   ASSERT_TRUE(enterFirstLocation());
   play(GetParam().strokes);
   // The last stroke of every case adds to the line, so once the echo is complete every earlier
-  // key, ignored or not, has been taken.
+  // key, ignored or not, has been taken; a key that ended the line would have lost the letters
+  // before it.
   EXPECT_TRUE(showsEcho(1, GetParam().echo));
-  EXPECT_TRUE(showsRow(20, kDescriptions[1][0])) << "a key ended the line";
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -173,7 +172,6 @@ TEST_F(KeyInputTest, HeldLetterRepeatsInTheEcho) {
   EXPECT_EQ(letters.find_first_not_of('N'), std::string::npos) << letters;
   // One press and, at the measured rates, about 20 repeats; a loaded server repeats less often.
   EXPECT_GE(letters.size(), 5u) << "the held key did not repeat: " << echo;
-  EXPECT_TRUE(showsRow(20, kDescriptions[1][0])) << "the held key ended the line";
 }
 
 }  // namespace

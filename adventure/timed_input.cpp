@@ -63,10 +63,12 @@ void drawCountdown(Console& console, double remaining) {
 double remainingSeconds(const GameState& state, double nowSeconds) {
   double remaining = state.deadline - nowSeconds;
   // The clock counts seconds since local midnight and falls back to 0 there, while the deadline
-  // was fixed before: past midnight the difference comes out a whole day too large. More than
-  // half a day left can only mean that wrap (the game gives minutes), so the day is taken back
-  // and the countdown and the time-out go on as if the clock had kept counting.
-  if (remaining > kSecondsPerDay / 2) remaining -= kSecondsPerDay;
+  // was fixed before: past midnight the difference comes out a whole day too large. More time
+  // left than the game ever gives can only mean that wrap, so the day is taken back and the
+  // countdown and the time-out go on as if the clock had kept counting. The second of slack
+  // keeps the rounding of the first pass, which can come out a hair above the time allowed,
+  // from being taken for a wrap.
+  if (remaining > static_cast<double>(state.timeAllowed) + 1.0) remaining -= kSecondsPerDay;
   return remaining;
 }
 

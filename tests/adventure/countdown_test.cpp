@@ -44,7 +44,9 @@ TEST(Countdown, RemainingSecondsGoOnThroughMidnight) {
     double remaining;
   };
   for (const Case& moment : {Case{86281.0, 600}, Case{86399.999, 481.001}, Case{0.0, 481},
-                             Case{100.0, 381}, Case{481.0, 0}, Case{500.0, -19}}) {
+                             Case{100.0, 381}, Case{481.0, 0}, Case{500.0, -19},
+                             // thirteen hours later, left on a help screen: long past the time
+                             Case{46681.0, -46200}}) {
     EXPECT_NEAR(remainingSeconds(state, moment.clock), moment.remaining, 1e-6)
         << "clock at " << moment.clock;
   }

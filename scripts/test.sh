@@ -34,3 +34,6 @@ rm -rf build-fuzz/corpus
 mkdir -p build-fuzz/corpus build-fuzz/crashes
 build-fuzz/tests/fuzz/game_fuzzer build-fuzz/corpus tests/fuzz/corpus -max_total_time=60 \
   -timeout=30 -artifact_prefix=build-fuzz/crashes/ -print_final_stats=1
+
+# Each stage above stops the script on its first failure, so reaching here means all four passed.
+echo "stages: 4 passed, 0 failed"

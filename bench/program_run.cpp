@@ -18,10 +18,12 @@ constexpr auto kPollStep = 1ms;
 }  // namespace
 
 ProgramRun::ProgramRun(const std::vector<std::string>& program, const std::string& display,
-                       e2e::XTestClient& x, WindowProbe& probe)
+                       e2e::XTestClient& x, WindowProbe& probe,
+                       const std::vector<std::string>& launcher)
     : x_(x), probe_(probe) {
   e2e::ChildSetup setup;
-  setup.arguments = program;
+  setup.arguments = launcher;
+  setup.arguments.insert(setup.arguments.end(), program.begin(), program.end());
   setup.unsetEnvironment = {"DISPLAY", "WAYLAND_DISPLAY", "SDL_VIDEODRIVER"};
   setup.setEnvironment = {"DISPLAY=" + display};
   setup.silenceOutput = true;

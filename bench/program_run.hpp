@@ -25,9 +25,11 @@ using Milliseconds = std::chrono::duration<double, std::milli>;
 
 class ProgramRun {
  public:
-  // Starts program (its path first) on display; started() tells whether it runs.
+  // Starts program (its path first) on display, through launcher (a command that ends by running
+  // the rest, such as chrt) when one is given; started() tells whether the program runs.
   ProgramRun(const std::vector<std::string>& program, const std::string& display,
-             e2e::XTestClient& x, WindowProbe& probe);
+             e2e::XTestClient& x, WindowProbe& probe,
+             const std::vector<std::string>& launcher = {});
 
   bool started() const { return pid_.has_value(); }
   pid_t pid() const { return *pid_; }

@@ -30,6 +30,7 @@ namespace {
 using namespace std::chrono_literals;
 
 constexpr const char* kXvfbPath = "/usr/bin/Xvfb";
+constexpr const char* kChrtPath = "/usr/bin/chrt";
 constexpr double kPassPeriodMs = 1000.0 / 30.0;
 // A pass later than this after its slot makes limitRate start its schedule again.
 constexpr double kPacingSlackMs = 16;
@@ -239,8 +240,9 @@ std::vector<double> readTimesMs(const std::string& path) {
   return times;
 }
 
-Pacing measurePacing(const std::string& pacedGame, pid_t xServer, const Settings& settings,
-                     const std::string& display, e2e::XTestClient& x, WindowProbe& probe) {
+Pacing measurePacing(const std::string& pacedGame, const std::vector<std::string>& launcher,
+                     pid_t xServer, const Settings& settings, const std::string& display,
+                     e2e::XTestClient& x, WindowProbe& probe) {
   Pacing pacing;
   char pathTemplate[] = "/tmp/ravenmoor-pacing-XXXXXX";
   const int file = mkstemp(pathTemplate);
@@ -249,7 +251,7 @@ Pacing measurePacing(const std::string& pacedGame, pid_t xServer, const Settings
   const std::string timesPath = pathTemplate;
   {
     waitUntilNoWindowLeft(x);
-    ProgramRun run({pacedGame, timesPath}, display, x, probe);
+    ProgramRun run({pacedGame, timesPath}, display, x, probe, launcher);
     if (run.started() && run.waitForRow(kIntroductionRow, std::string(kIntroduction[0]))) {
       run.type({XK_space});
       if (run.waitForRow(kHintRow, std::string(kHint))) {
@@ -268,9 +270,10 @@ Pacing measurePacing(const std::string& pacedGame, pid_t xServer, const Settings
   return pacing;
 }
 
-void addPacingRows(std::vector<Row>& rows, const Pacing& pacing) {
+// how: what sets the run apart, appended to the figures' names.
+void addPacingRows(std::vector<Row>& rows, const Pacing& pacing, const std::string& how) {
   if (pacing.intervalsMs.empty()) {
-    rows.push_back({"pass interval at the prompt", "not measured", "", false});
+    rows.push_back({"pass interval" + how, "not measured", "", false});
     return;
   }
   std::vector<double> deviationsMs;
@@ -281,11 +284,11 @@ void addPacingRows(std::vector<Row>& rows, const Pacing& pacing) {
   }
   const double meanMs = mean(pacing.intervalsMs);
   const double p99Ms = percentile(deviationsMs, 0.99);
-  rows.push_back({format("pass interval at the prompt, mean (%.0f passes)",
-                         static_cast<double>(pacing.intervalsMs.size())),
-                  format("%.3f ms", meanMs), "33.333 +- 0.1 ms",
-                  std::abs(meanMs - kPassPeriodMs) <= 0.1});
-  rows.push_back({"pass interval, 99th percentile of |deviation|", format("%.3f ms", p99Ms),
+  rows.push_back(
+      {"pass interval" + how +
+           format(", mean (%.0f passes)", static_cast<double>(pacing.intervalsMs.size())),
+       format("%.3f ms", meanMs), "33.333 +- 0.1 ms", std::abs(meanMs - kPassPeriodMs) <= 0.1});
+  rows.push_back({"pass interval" + how + ", p99 of |deviation|", format("%.3f ms", p99Ms),
                   "< 2 ms (idle machine)", p99Ms < 2});
   rows.push_back({"  median |deviation|; largest |deviation|",
                   format("%.3f ms; %.3f ms", median(deviationsMs), maximum(deviationsMs)), "",
@@ -400,7 +403,16 @@ int run(const Settings& settings) {
   std::printf("pacing of the command input...\n");
   std::fflush(stdout);
   const Pacing pacing =
-      measurePacing(RAVENMOOR_PACED_GAME, *xServer, settings, server.display(), x, probe);
+      measurePacing(RAVENMOOR_PACED_GAME, {}, *xServer, settings, server.display(), x, probe);
+  // What the pacing gives when the machine's other load cannot delay the game's wake-ups: the
+  // game at real-time priority, which only root may grant.
+  std::optional<Pacing> pacingFirst;
+  if (geteuid() == 0) {
+    std::printf("pacing of the command input, game at real-time priority...\n");
+    std::fflush(stdout);
+    pacingFirst = measurePacing(RAVENMOOR_PACED_GAME, {kChrtPath, "--fifo", "1"}, *xServer,
+                                settings, server.display(), x, probe);
+  }
 
   std::vector<Row> rows;
   addCpuRow(rows, "game CPU, waiting at the introduction", gameCpu.introduction, 1);
@@ -416,7 +428,8 @@ int run(const Settings& settings) {
                            baselineCpu->xServer.exactPercent),
                     "", std::nullopt});
   }
-  addPacingRows(rows, pacing);
+  addPacingRows(rows, pacing, "");
+  if (pacingFirst) addPacingRows(rows, *pacingFirst, " (real-time priority)");
   addStartCloseRows(rows, game, gameAtPrompt, gameCpu.peakMib, baseline);
   print(rows);
   std::printf("\nload average %.2f at the end\n", loadAverage());

@@ -125,7 +125,9 @@ void addCpuRow(std::vector<Row>& rows, const std::string& what, const std::optio
   }
   rows.push_back(
       {what, format("%.2f %% (exact %.2f %%)", cpu->program.tickPercent, cpu->program.exactPercent),
-       format("< %.0f %% of one core", limitPercent), cpu->program.tickPercent < limitPercent});
+       format("< %.0f %% of one core", limitPercent),
+       // Judged as printed: a figure shown as 1.00 % is not under 1 %.
+       std::round(cpu->program.tickPercent * 100) / 100 < limitPercent});
   rows.push_back(
       {"  its context switches; X server's CPU meanwhile",
        format("%.0f /s; %.2f %%", cpu->program.switchesPerSecond, cpu->xServer.exactPercent), "",

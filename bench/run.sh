@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Builds the game and the benchmark's programs, then prints the benchmark's figures: the cost of
 # one command-input pass (headless), and the real game against a plain SDL2 program in a window
-# under a private Xvfb. Takes about two minutes; the figures depend on the machine's load, so it
+# under a private Xvfb. Takes about three minutes; the figures depend on the machine's load, so it
 # is not part of the tests. Usage: bench/run.sh [--short]   (BUILD_DIR overrides build-bench)
 set -euo pipefail
 cd "$(dirname "$0")/.."

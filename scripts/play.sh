@@ -5,4 +5,4 @@ cd "$(dirname "$0")/.."
 scripts/install-deps.sh
 cmake -S . -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo -DRAVENMOOR_TESTS=OFF >/dev/null
 cmake --build build --target ravenmoor -j"$(nproc)"
-exec build/console/sdl/ravenmoor
+exec build/app/ravenmoor "$@"

@@ -1,0 +1,33 @@
+// The program's command line: what the player asked for, read with getopt_long. Parsing only; the
+// program's main acts on the result. Any thread, but getopt_long's state is global: one parse at
+// a time.
+#pragma once
+
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace ravenmoor {
+
+// --scale auto: the largest whole scale whose window fits the usable desktop.
+inline constexpr int kScaleAuto = 0;
+inline constexpr int kLargestScale = 8;
+
+struct CommandLine {
+  bool showHelp = false;
+  bool showVersion = false;
+  std::optional<int> scale;  // 1 to kLargestScale, or kScaleAuto; unset: the desktop decides
+  bool fullscreen = false;
+};
+
+struct ParsedCommandLine {
+  std::optional<CommandLine> commandLine;  // nothing when the arguments were wrong
+  std::string error;                       // then one line saying what was wrong, no newline
+};
+
+ParsedCommandLine parseCommandLine(int argc, char* argv[]);
+
+// The text --help prints, ending in a newline.
+std::string usageText(std::string_view programName);
+
+}  // namespace ravenmoor

@@ -1,0 +1,40 @@
+// The program: reads the command line, then runs the game on the host it picks.
+#include <cstdio>
+#include <cstring>
+#include <string>
+
+#include "adventure/game_main.hpp"
+#include "app/command_line.hpp"
+#include "console/sdl/run_in_window.hpp"
+#include "ravenmoor_version.hpp"
+
+namespace {
+
+constexpr int kUsageError = 2;
+
+const char* programNameOf(const char* argv0) {
+  const char* slash = std::strrchr(argv0, '/');
+  return slash != nullptr ? slash + 1 : argv0;
+}
+
+}  // namespace
+
+int main(int argc, char* argv[]) {
+  const char* programName = argc > 0 ? programNameOf(argv[0]) : "ravenmoor";
+  const ravenmoor::ParsedCommandLine parsed = ravenmoor::parseCommandLine(argc, argv);
+  if (!parsed.commandLine) {
+    std::fprintf(stderr, "%s: %s\nTry '%s --help' for more information.\n", programName,
+                 parsed.error.c_str(), programName);
+    return kUsageError;
+  }
+  const ravenmoor::CommandLine& commandLine = *parsed.commandLine;
+  if (commandLine.showHelp) {
+    std::fputs(ravenmoor::usageText(programName).c_str(), stdout);
+    return 0;
+  }
+  if (commandLine.showVersion) {
+    std::printf("%s %s\n", programName, ravenmoor::kVersion);
+    return 0;
+  }
+  return ravenmoor::runInWindow(ravenmoor::main);
+}

@@ -1,0 +1,66 @@
+// The command line: every option and every way to get it wrong.
+#include "app/command_line.hpp"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace ravenmoor {
+namespace {
+
+ParsedCommandLine parse(std::vector<std::string> arguments) {
+  arguments.insert(arguments.begin(), "ravenmoor");
+  std::vector<char*> argv;
+  for (std::string& argument : arguments) argv.push_back(argument.data());
+  argv.push_back(nullptr);
+  return parseCommandLine(static_cast<int>(arguments.size()), argv.data());
+}
+
+TEST(CommandLineTest, NoArgumentsPlaysWithTheDesktopsChoices) {
+  const ParsedCommandLine parsed = parse({});
+  ASSERT_TRUE(parsed.commandLine) << parsed.error;
+  EXPECT_FALSE(parsed.commandLine->showHelp);
+  EXPECT_FALSE(parsed.commandLine->showVersion);
+  EXPECT_FALSE(parsed.commandLine->scale.has_value());
+  EXPECT_FALSE(parsed.commandLine->fullscreen);
+}
+
+TEST(CommandLineTest, OptionsAreRead) {
+  EXPECT_TRUE(parse({"--help"}).commandLine->showHelp);
+  EXPECT_TRUE(parse({"-h"}).commandLine->showHelp);
+  EXPECT_TRUE(parse({"--version"}).commandLine->showVersion);
+  EXPECT_TRUE(parse({"-V"}).commandLine->showVersion);
+  EXPECT_TRUE(parse({"--fullscreen"}).commandLine->fullscreen);
+  EXPECT_EQ(parse({"--scale", "3"}).commandLine->scale, 3);
+  EXPECT_EQ(parse({"--scale=1"}).commandLine->scale, 1);
+  EXPECT_EQ(parse({"--scale=8"}).commandLine->scale, 8);
+  EXPECT_EQ(parse({"--scale", "auto"}).commandLine->scale, kScaleAuto);
+}
+
+TEST(CommandLineTest, WrongArgumentsSayWhatWasWrong) {
+  struct Case {
+    std::vector<std::string> arguments;
+    std::string errorContains;
+  };
+  const std::vector<Case> cases = {
+      {{"--scale", "0"}, "--scale takes a whole number from 1 to 8"},
+      {{"--scale", "9"}, "not \"9\""},
+      {{"--scale", "2x"}, "not \"2x\""},
+      {{"--scale", ""}, "--scale takes"},
+      {{"--scale"}, "option --scale needs a value"},
+      {{"--frobnicate"}, "unknown option --frobnicate"},
+      {{"-x"}, "unknown option -x"},
+      {{"extra"}, "unexpected argument \"extra\""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.arguments.empty() ? "" : c.arguments.front());
+    const ParsedCommandLine parsed = parse(c.arguments);
+    EXPECT_FALSE(parsed.commandLine.has_value());
+    EXPECT_NE(parsed.error.find(c.errorContains), std::string::npos) << parsed.error;
+    EXPECT_EQ(parsed.error.find('\n'), std::string::npos) << "one line only: " << parsed.error;
+  }
+}
+
+}  // namespace
+}  // namespace ravenmoor

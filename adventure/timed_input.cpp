@@ -85,7 +85,10 @@ std::string readTimedCommand(Console& console, const GameState& state) {
     console.copyPage(1, 0);
     // The echo is drawn before the key is read, so a key shows one pass after it was taken.
     console.moveCursor(promptRow, promptColumn);
-    console.printLine(typedText);
+    console.printText(typedText);
+    // Where the next letter would go: a terminal shows its cursor there for screen readers.
+    console.setInputCursor(console.cursorRow(), console.cursorColumn());
+    console.printLine("");
     // One queue entry per pass: a press and its release take two passes.
     const std::int32_t keyCode = console.nextKeyHit();
     applyKey(typedText, keyCode);
@@ -96,6 +99,7 @@ std::string readTimedCommand(Console& console, const GameState& state) {
     console.presentScreen();
     if (keyCode == kEnter) break;
   }
+  console.setInputCursor(0, 0);
   console.resumeAutoDisplay();
   return typedText;
 }

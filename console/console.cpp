@@ -97,6 +97,11 @@ void Console::copyPage(int source, int destination) {
   screen_.copyPage(source, destination);
 }
 
+void Console::setInputCursor(int row, int column) {
+  enterCall();
+  screen_.setInputCursor(row, column);
+}
+
 // --- keyboard ---
 
 std::string Console::pollKey() {
@@ -192,7 +197,7 @@ void Console::presentScreen() {
   }
   const std::uint64_t version = screen_.page0Version();
   if (version == shownVersion_) return;  // the window already shows this page
-  screen_.snapshotPage0Into(presentedPicture_);
+  screen_.snapshotPage0Into(presentedPicture_, host_.pictureContent());
   shownVersion_ = version;
   lock.unlock();
   host_.showPicture(presentedPicture_);
@@ -246,7 +251,7 @@ std::optional<Picture> Console::takeRefreshPicture() {
     // refresh send the page again, never lets one go unseen.
     const std::uint64_t version = screen_.page0Version();
     if (version != shownVersion_) {
-      picture = screen_.snapshotPage0();
+      picture = screen_.snapshotPage0(host_.pictureContent());
       shownVersion_ = version;
     }
     if (autoDisplay_ == AutoDisplay::switchingOff) {

@@ -43,6 +43,10 @@ class Console : public KeySink {
   int cursorColumn();
   void printFormatted(std::string_view picture, std::initializer_list<float> values);
   void copyPage(int source, int destination);
+  // Where the line the player is typing ends (row and column from 1), or no such place with 0, 0.
+  // A host that has a text cursor shows it there and hides it while there is none (screen
+  // readers follow it); the window draws no cursor. clearScreen and openScreen take it away.
+  void setInputCursor(int row, int column);
 
   // --- keyboard (game thread) ---
   // The oldest typed key: "", one character, or the two characters 0 and scan code. When none
@@ -94,8 +98,8 @@ class Console : public KeySink {
   std::atomic<bool> closeRequested_{false};
   const std::int64_t timeOfDayMsAtStart_;
   Picture presentedPicture_;  // reused by presentScreen, which runs 30 times a second
-  double pacingMarkMs_ = 0;  // the slot of the last pass that limitRate let through
-  int idlePolls_ = 0;        // pollKey calls in a row, with nothing else between, that found nothing
+  double pacingMarkMs_ = 0;   // the slot of the last pass that limitRate let through
+  int idlePolls_ = 0;  // pollKey calls in a row, with nothing else between, that found nothing
 
   mutable std::mutex displayMutex_;
   AutoDisplay autoDisplay_ = AutoDisplay::on;

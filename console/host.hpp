@@ -33,6 +33,10 @@ class Host {
   // Game thread only: shows this picture of page 0 in the window now. Used when the game presents
   // a frame itself; the automatic refresh goes through Console::takeRefreshPicture instead.
   virtual void showPicture(const Picture& picture) = 0;
+
+  // What the pictures handed to this host carry; any thread, the same answer every time. A host
+  // that shows only characters answers cellsOnly, and its pictures come without pixels.
+  virtual PictureContent pictureContent() const { return PictureContent::pixelsAndCells; }
 };
 
 }  // namespace ravenmoor

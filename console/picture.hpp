@@ -1,9 +1,13 @@
-// A finished picture of the visible page, as it goes to the window: one colour number (0 to 15) per
-// pixel, row by row from the top-left corner.
+// A finished picture of the visible page, as it goes to a host: one colour number (0 to 15) per
+// pixel, row by row from the top-left corner, and the same screen as character cells, with the
+// place where the line being typed ends.
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <vector>
+
+#include "console/screen_cell.hpp"
 
 namespace ravenmoor {
 
@@ -14,8 +18,16 @@ inline constexpr int kCellHeightPx = 16;
 inline constexpr int kTextColumns = kScreenWidthPx / kCellWidthPx;  // 80
 inline constexpr int kTextRows = kScreenHeightPx / kCellHeightPx;   // 30
 
+inline constexpr int kTextCells = kTextColumns * kTextRows;
+
+// What a host needs of each picture. A host that shows characters spares the copy of 300 KiB of
+// pixels thirty times a second.
+enum class PictureContent { pixelsAndCells, cellsOnly };
+
 struct Picture {
-  std::vector<std::uint8_t> pixels;  // kScreenWidthPx * kScreenHeightPx colour numbers
+  std::vector<std::uint8_t> pixels;  // kScreenWidthPx * kScreenHeightPx colour numbers, or none
+  std::vector<ScreenCell> cells{};   // kTextCells cells, row by row
+  std::optional<CellPosition> inputCursor{};  // where the typed line ends, during command input
 };
 
 }  // namespace ravenmoor

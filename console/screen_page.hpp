@@ -1,22 +1,26 @@
-// One screen page: its pixels and its text state (cursor, pending wrap, colours, print area).
+// One screen page: its pixels, the same screen as character cells, and its text state (cursor,
+// pending wrap, colours, print area).
 #pragma once
 
 #include <cstdint>
 #include <vector>
 
 #include "console/picture.hpp"
+#include "console/screen_cell.hpp"
 
 namespace ravenmoor {
 
 struct ScreenPage {
   std::vector<std::uint8_t> pixels =
       std::vector<std::uint8_t>(kScreenWidthPx * kScreenHeightPx, 0);  // colour numbers, row-major
-  int row = 1;                // cursor row, 1 to 30
-  int column = 1;             // cursor column, 1 to 80
-  bool wrapPending = false;   // a character was just drawn in column 80 and the line is not broken
-  int foreground = 15;        // colour of glyph pixels drawn later
-  int background = 0;         // colour of the rest of cells drawn later, of scrolls and clears
-  int printTop = 1;           // the rows that take part in scrolling; row 30 stays outside
+  // What each cell shows, written together with its pixels; a fresh page is all blank black.
+  std::vector<ScreenCell> cells = std::vector<ScreenCell>(kTextCells, ScreenCell{' ', 0, 0});
+  int row = 1;               // cursor row, 1 to 30
+  int column = 1;            // cursor column, 1 to 80
+  bool wrapPending = false;  // a character was just drawn in column 80 and the line is not broken
+  int foreground = 15;       // colour of glyph pixels drawn later
+  int background = 0;        // colour of the rest of cells drawn later, of scrolls and clears
+  int printTop = 1;          // the rows that take part in scrolling; row 30 stays outside
   int printBottom = 29;
 };
 

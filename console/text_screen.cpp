@@ -19,8 +19,20 @@ constexpr std::size_t kPixelsPerTextRow = std::size_t{kScreenWidthPx} * kCellHei
 
 bool isColour(int colour) { return colour >= 0 && colour <= 15; }
 
+ScreenCell& cellAt(ScreenPage& page, int row, int column) {
+  return page.cells[std::size_t(row - 1) * kTextColumns + std::size_t(column - 1)];
+}
+
+// A cell as clears and scrolls leave it: blank in the background.
+ScreenCell blankCell(const ScreenPage& page) {
+  return {' ', static_cast<std::uint8_t>(page.foreground),
+          static_cast<std::uint8_t>(page.background)};
+}
+
 // Paints the whole cell, so text printed over text replaces it and a space blanks its cell.
 void paintCell(ScreenPage& page, int row, int column, unsigned char code) {
+  cellAt(page, row, column) = {static_cast<char>(code), static_cast<std::uint8_t>(page.foreground),
+                               static_cast<std::uint8_t>(page.background)};
   const GlyphRows& glyph = glyphFor(code);
   const auto foreground = static_cast<std::uint8_t>(page.foreground);
   const auto background = static_cast<std::uint8_t>(page.background);
@@ -43,6 +55,11 @@ void scrollPrintArea(ScreenPage& page) {
   std::copy(areaStart + kPixelsPerTextRow, lastRowStart + kPixelsPerTextRow, areaStart);
   std::fill(lastRowStart, lastRowStart + kPixelsPerTextRow,
             static_cast<std::uint8_t>(page.background));
+  const auto cellsStart = page.cells.begin() + std::ptrdiff_t{kTextColumns} * (page.printTop - 1);
+  const auto lastCellsStart =
+      page.cells.begin() + std::ptrdiff_t{kTextColumns} * (page.printBottom - 1);
+  std::copy(cellsStart + kTextColumns, lastCellsStart + kTextColumns, cellsStart);
+  std::fill(lastCellsStart, lastCellsStart + kTextColumns, blankCell(page));
 }
 
 // Also carries out a pending wrap: the wrap and the line end are one and the same break.
@@ -93,6 +110,7 @@ void TextScreen::openScreen() {
   std::lock_guard lock(mutex_);
   page0_ = ScreenPage{};
   page1_.reset();
+  inputCursor_.reset();
   ++page0Version_;
 }
 
@@ -110,6 +128,9 @@ void TextScreen::clearScreen() {
   std::lock_guard lock(mutex_);
   std::fill(page0_.pixels.begin(), page0_.pixels.end(),
             static_cast<std::uint8_t>(page0_.background));
+  std::fill(page0_.cells.begin(), page0_.cells.end(), blankCell(page0_));
+  // A cleared screen is never the command input's any more.
+  inputCursor_.reset();
   page0_.row = page0_.printTop;
   page0_.column = 1;
   // A wrap left pending would push the first character after a clear down to row 2.
@@ -188,6 +209,7 @@ void TextScreen::copyPage(int source, int destination) {
   ScreenPage& from = source == 0 ? page0_ : *page1_;
   ScreenPage& to = destination == 0 ? page0_ : *page1_;
   to.pixels = from.pixels;
+  to.cells = from.cells;
   if (destination == 0) {
     ++page0Version_;
   }
@@ -207,15 +229,35 @@ void TextScreen::showOnLastRow(std::string_view text) {
   ++page0Version_;
 }
 
-Picture TextScreen::snapshotPage0() const {
+void TextScreen::setInputCursor(int row, int column) {
+  const bool hide = row == 0 && column == 0;
+  if (!hide && (row < 1 || row > kTextRows || column < 1 || column > kTextColumns)) {
+    errors_.report("setInputCursor");
+    return;
+  }
+  std::lock_guard lock(mutex_);
+  const std::optional<CellPosition> wanted =
+      hide ? std::nullopt : std::optional<CellPosition>(CellPosition{row, column});
+  if (wanted == inputCursor_) return;  // set every pass of the input: no new picture for that
+  inputCursor_ = wanted;
+  ++page0Version_;
+}
+
+Picture TextScreen::snapshotPage0(PictureContent content) const {
   Picture picture;
-  snapshotPage0Into(picture);
+  snapshotPage0Into(picture, content);
   return picture;
 }
 
-void TextScreen::snapshotPage0Into(Picture& picture) const {
+void TextScreen::snapshotPage0Into(Picture& picture, PictureContent content) const {
   std::lock_guard lock(mutex_);
-  picture.pixels.assign(page0_.pixels.begin(), page0_.pixels.end());
+  if (content == PictureContent::pixelsAndCells) {
+    picture.pixels.assign(page0_.pixels.begin(), page0_.pixels.end());
+  } else {
+    picture.pixels.clear();
+  }
+  picture.cells.assign(page0_.cells.begin(), page0_.cells.end());
+  picture.inputCursor = inputCursor_;
 }
 
 std::uint64_t TextScreen::page0Version() const {

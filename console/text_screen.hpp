@@ -7,6 +7,7 @@
 #include <initializer_list>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <string_view>
 
 #include "console/illegal_call.hpp"
@@ -45,10 +46,17 @@ class TextScreen {
   // the make-fit rule, the line left open.
   void showOnLastRow(std::string_view text);
 
-  // A copy of page 0's pixels; any thread.
-  Picture snapshotPage0() const;
+  // Marks the cell where the line being typed ends, for hosts that show a text cursor there;
+  // row 0 and column 0 take the mark away. Other places off the screen are an illegal call.
+  // clearScreen and openScreen take it away too.
+  void setInputCursor(int row, int column);
+
+  // A copy of page 0 (its cells and input cursor, and its pixels unless content is cellsOnly);
+  // any thread.
+  Picture snapshotPage0(PictureContent content = PictureContent::pixelsAndCells) const;
   // The same into a picture the caller keeps, so a loop that presents every pass allocates nothing.
-  void snapshotPage0Into(Picture& picture) const;
+  void snapshotPage0Into(Picture& picture,
+                         PictureContent content = PictureContent::pixelsAndCells) const;
   // Grows by one whenever page 0's pixels may have changed; any thread.
   std::uint64_t page0Version() const;
   // Test and diagnostic access to page 0's state, read under the lock; any thread.
@@ -58,7 +66,8 @@ class TextScreen {
   mutable std::mutex mutex_;
   IllegalCallReporter& errors_;
   ScreenPage page0_;
-  std::unique_ptr<ScreenPage> page1_;  // born at the first copyPage that names it
+  std::unique_ptr<ScreenPage> page1_;        // born at the first copyPage that names it
+  std::optional<CellPosition> inputCursor_;  // where the typed line ends, while one is typed
   std::uint64_t page0Version_ = 0;
 };
 

@@ -1,0 +1,183 @@
+// The character cells that every page keeps beside its pixels: after each printing path they say
+// what the pixels show (read back through the game's glyphs), and pictures carry them with the
+// input cursor's mark.
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "console/text_screen.hpp"
+#include "tests/support/screen_text.hpp"
+
+namespace ravenmoor {
+namespace {
+
+using testing::cellColours;
+using testing::screenChar;
+
+const ScreenCell& cellOf(const std::vector<ScreenCell>& cells, int row, int column) {
+  return cells[std::size_t(row - 1) * kTextColumns + std::size_t(column - 1)];
+}
+
+// Every cell's character and colours agree with what its pixels show. A blank cell shows only
+// its background, so its foreground is not compared.
+void expectCellsMatchPixels(const ScreenPage& page) {
+  ASSERT_EQ(page.cells.size(), std::size_t{kTextCells});
+  int mismatches = 0;
+  for (int row = 1; row <= kTextRows; ++row) {
+    for (int column = 1; column <= kTextColumns; ++column) {
+      const ScreenCell& cell = cellOf(page.cells, row, column);
+      const char shown = screenChar(page, row, column);
+      const testing::CellColours colours = cellColours(page, row, column);
+      const bool blank = cell.character == ' ';
+      const bool agrees = shown == cell.character && colours.background == cell.background &&
+                          (blank || colours.foreground == cell.foreground);
+      if (!agrees && ++mismatches <= 5) {
+        ADD_FAILURE() << "row " << row << ", column " << column << ": the cell holds '"
+                      << cell.character << "' " << int(cell.foreground) << " on "
+                      << int(cell.background) << ", the pixels show '" << shown << "' " << colours;
+      }
+    }
+  }
+}
+
+std::string letters(std::size_t count, char first) {
+  std::string text;
+  for (std::size_t i = 0; i < count; ++i) text += static_cast<char>(first + i % 26);
+  return text;
+}
+
+TEST(ScreenCells, AgreeWithThePixelsAfterEveryPrintingPath) {
+  struct Case {
+    const char* name;
+    std::function<void(TextScreen&)> print;
+  };
+  const std::vector<Case> cases = {
+      {"lines, one longer than a row, a wrap pending",
+       [](TextScreen& s) {
+         s.printLine("HELLO");
+         s.printLine(letters(100, 'a'));
+         s.moveCursor(10, 70);
+         s.printText(letters(11, 'A'));
+         s.printText("!");
+       }},
+      {"colours changed between pieces",
+       [](TextScreen& s) {
+         s.setColor(2, 0);
+         s.printText("GREEN ");
+         s.setColor(14, 1);
+         s.printText("YELLOW ON BLUE");
+         s.setColor(0, 7);
+         s.printLine("dark on grey");
+       }},
+      {"a clear in colour, then text",
+       [](TextScreen& s) {
+         s.printLine("gone");
+         s.setColor(12, 4);
+         s.clearScreen();
+         s.printLine("on red");
+       }},
+      {"scrolling past row 29 with text on row 30",
+       [](TextScreen& s) {
+         s.moveCursor(30, 1);
+         s.printText("ROW THIRTY");
+         s.setColor(7, 1);
+         for (int i = 0; i < 40; ++i) s.printLine("line " + std::to_string(i));
+       }},
+      {"spaces over text",
+       [](TextScreen& s) {
+         s.printLine(letters(80, 'a'));
+         s.moveCursor(1, 10);
+         s.setColor(15, 6);
+         s.printText(std::string(38, ' '));
+       }},
+      {"a page copied away and back",
+       [](TextScreen& s) {
+         s.printLine("KEPT");
+         s.copyPage(0, 1);
+         s.setColor(3, 5);
+         s.printLine("LOST");
+         s.clearScreen();
+         s.copyPage(1, 0);
+       }},
+      {"the countdown and the end prompt",
+       [](TextScreen& s) {
+         s.printLine(letters(80, 'A'));
+         s.printLine(letters(80, 'a'));
+         s.moveCursor(2, 32);
+         s.printFormatted(" ###:##.###", {9, 59.5f});
+         s.setColor(2, 0);
+         s.showOnLastRow("Press any key to continue");
+       }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    IllegalCallReporter errors;
+    TextScreen screen(errors);
+    screen.openScreen();
+    c.print(screen);
+    expectCellsMatchPixels(screen.page0());
+  }
+}
+
+TEST(ScreenCells, PicturesCarryTheCellsAndPixelsOnlyWhenAsked) {
+  IllegalCallReporter errors;
+  TextScreen screen(errors);
+  screen.openScreen();
+  screen.setColor(2, 0);
+  screen.printText("AB");
+
+  const Picture full = screen.snapshotPage0(PictureContent::pixelsAndCells);
+  const Picture cellsOnly = screen.snapshotPage0(PictureContent::cellsOnly);
+  EXPECT_EQ(full.pixels.size(), std::size_t{kScreenWidthPx} * kScreenHeightPx);
+  EXPECT_TRUE(cellsOnly.pixels.empty());
+  EXPECT_EQ(cellsOnly.cells, full.cells);
+  EXPECT_EQ(cellOf(cellsOnly.cells, 1, 2), (ScreenCell{'B', 2, 0}));
+  EXPECT_EQ(cellOf(cellsOnly.cells, 1, 3), (ScreenCell{' ', 0, 0})) << "a fresh page's cell";
+}
+
+TEST(InputCursor, IsMarkedUntilTakenAwayOrTheScreenIsCleared) {
+  IllegalCallReporter errors;
+  TextScreen screen(errors);
+  screen.openScreen();
+  EXPECT_EQ(screen.snapshotPage0().inputCursor, std::nullopt) << "no mark on a fresh screen";
+
+  const std::uint64_t before = screen.page0Version();
+  screen.setInputCursor(22, 5);
+  EXPECT_EQ(screen.snapshotPage0().inputCursor, (CellPosition{22, 5}));
+  EXPECT_GT(screen.page0Version(), before) << "a new mark is a new picture";
+  const std::uint64_t marked = screen.page0Version();
+  screen.setInputCursor(22, 5);
+  EXPECT_EQ(screen.page0Version(), marked) << "the same mark again changes nothing";
+
+  screen.setInputCursor(0, 0);
+  EXPECT_EQ(screen.snapshotPage0().inputCursor, std::nullopt);
+
+  screen.setInputCursor(30, 80);
+  screen.clearScreen();
+  EXPECT_EQ(screen.snapshotPage0().inputCursor, std::nullopt) << "clearScreen takes it away";
+  screen.setInputCursor(1, 1);
+  screen.openScreen();
+  EXPECT_EQ(screen.snapshotPage0().inputCursor, std::nullopt) << "openScreen takes it away";
+  EXPECT_EQ(errors.count(), 0);
+}
+
+TEST(InputCursor, PlacesOffTheScreenAreRefusedAndKeepTheMark) {
+  IllegalCallReporter errors;
+  TextScreen screen(errors);
+  screen.openScreen();
+  screen.setInputCursor(3, 4);
+  const std::vector<CellPosition> refused = {{0, 1}, {1, 0}, {31, 1}, {1, 81}, {-1, -1}};
+  for (const CellPosition place : refused) {
+    SCOPED_TRACE(std::to_string(place.row) + ", " + std::to_string(place.column));
+    const int errorsBefore = errors.count();
+    screen.setInputCursor(place.row, place.column);
+    EXPECT_EQ(errors.count(), errorsBefore + 1);
+    EXPECT_EQ(screen.snapshotPage0().inputCursor, (CellPosition{3, 4}));
+  }
+}
+
+}  // namespace
+}  // namespace ravenmoor

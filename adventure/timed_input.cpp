@@ -13,9 +13,8 @@ namespace ravenmoor {
 namespace {
 
 constexpr double kPassesPerSecond = 30;
-constexpr int kCountdownRow = 2;
-constexpr int kCountdownColumn = 32;
 constexpr std::string_view kCountdownPicture = " ###:##.###";
+static_assert(kCountdownPicture.size() == kCountdownWidth);
 constexpr double kSecondsPerDay = 86400;
 
 constexpr std::int32_t kBackspace = 8;

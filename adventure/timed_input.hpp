@@ -9,6 +9,12 @@
 
 namespace ravenmoor {
 
+// Where the countdown stands: row 2, eleven columns from column 32. A terminal for screen readers
+// uses this to write it less often.
+inline constexpr int kCountdownRow = 2;
+inline constexpr int kCountdownColumn = 32;
+inline constexpr int kCountdownWidth = 11;
+
 // Reads one line, key by key, echoing it after the prompt that the cursor stands behind and
 // redrawing the countdown to state.deadline on row 2 every pass. Returns the line (upper-case
 // letters and spaces only) when Enter is pressed; ends the program through timeOutEnding when the

@@ -13,6 +13,8 @@ enum OptionId : int {
   kVersion = 'V',
   kScale = 256,
   kFullscreen,
+  kTerminal,
+  kReader,
 };
 
 constexpr option kOptions[] = {
@@ -20,6 +22,8 @@ constexpr option kOptions[] = {
     {"version", no_argument, nullptr, kVersion},
     {"scale", required_argument, nullptr, kScale},
     {"fullscreen", no_argument, nullptr, kFullscreen},
+    {"terminal", no_argument, nullptr, kTerminal},
+    {"reader", no_argument, nullptr, kReader},
     {nullptr, 0, nullptr, 0},
 };
 
@@ -61,6 +65,14 @@ ParsedCommandLine parseCommandLine(int argc, char* argv[]) {
       case kFullscreen:
         commandLine.fullscreen = true;
         break;
+      case kTerminal:
+        commandLine.terminal = true;
+        break;
+      case kReader:
+        // Only the terminal can be read by a screen reader, so this also picks the terminal.
+        commandLine.terminal = true;
+        commandLine.reader = true;
+        break;
       case ':':
         parsed.error = std::string("option ") + argv[optind - 1] + " needs a value";
         return parsed;
@@ -71,6 +83,10 @@ ParsedCommandLine parseCommandLine(int argc, char* argv[]) {
   }
   if (optind < argc) {
     parsed.error = std::string("unexpected argument \"") + argv[optind] + "\"";
+    return parsed;
+  }
+  if (commandLine.terminal && (commandLine.scale || commandLine.fullscreen)) {
+    parsed.error = "--scale and --fullscreen are for the window, not for the terminal";
     return parsed;
   }
   parsed.commandLine = commandLine;
@@ -87,6 +103,9 @@ std::string usageText(std::string_view programName) {
       "  --scale N         show the 640 x 480 screen at N times its size (1 to 8),\n"
       "                    or \"auto\" for the largest that fits the desktop\n"
       "  --fullscreen      start in fullscreen (Alt+Enter toggles it)\n"
+      "  --terminal        play in this terminal instead of a window (needs 80 x 30)\n"
+      "  --reader          play in this terminal, writing the countdown only every\n"
+      "                    ten seconds, for screen readers\n"
       "  -h, --help        show this help and exit\n"
       "  -V, --version     show the version and exit\n";
   return usage;

@@ -18,6 +18,8 @@ struct CommandLine {
   bool showVersion = false;
   std::optional<int> scale;  // 1 to kLargestScale, or kScaleAuto; unset: the desktop decides
   bool fullscreen = false;
+  bool terminal = false;  // play in the terminal the program was started from
+  bool reader = false;    // in the terminal, the countdown written only every ten seconds
 };
 
 struct ParsedCommandLine {

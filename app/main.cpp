@@ -4,9 +4,13 @@
 #include <string>
 
 #include "adventure/game_main.hpp"
+#include "adventure/timed_input.hpp"
 #include "app/command_line.hpp"
-#include "console/sdl/run_in_window.hpp"
+#include "console/terminal/run_in_terminal.hpp"
 #include "ravenmoor_version.hpp"
+#if RAVENMOOR_WITH_WINDOW
+#include "console/sdl/run_in_window.hpp"
+#endif
 
 namespace {
 
@@ -36,5 +40,15 @@ int main(int argc, char* argv[]) {
     std::printf("%s %s\n", programName, ravenmoor::kVersion);
     return 0;
   }
+  // A build without the desktop libraries has only the terminal.
+  if (commandLine.terminal || !RAVENMOOR_WITH_WINDOW) {
+    ravenmoor::TerminalScreenOptions options;
+    options.reader = commandLine.reader;
+    options.countdown = {ravenmoor::kCountdownRow, ravenmoor::kCountdownColumn,
+                         ravenmoor::kCountdownColumn + ravenmoor::kCountdownWidth - 1};
+    return ravenmoor::runInTerminal(ravenmoor::main, options);
+  }
+#if RAVENMOOR_WITH_WINDOW
   return ravenmoor::runInWindow(ravenmoor::main);
+#endif
 }

@@ -6,8 +6,10 @@ packages=(
   g++ cmake make pkg-config        # the build
   libgtest-dev libgmock-dev        # unit and game tests
   libsdl2-dev                      # the window
+  libncurses-dev                   # the terminal
   xvfb xdotool libx11-dev libxtst-dev x11-xkb-utils  # real-window tests on a virtual X server
   faketime                         # the real-window time-out, run on fast clocks
+  libvterm-dev                     # terminal tests read the screen through a terminal emulator
   clang libclang-rt-14-dev         # the fuzz target (libFuzzer) and sanitizer runtimes
   procps                           # ps, for the benchmark's CPU figures
 )

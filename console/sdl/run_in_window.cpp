@@ -12,7 +12,10 @@ namespace ravenmoor {
 namespace {
 
 int cannotOpen(const std::string& reason) {
-  std::fprintf(stderr, "ravenmoor: cannot open the game window: %s\n", reason.c_str());
+  std::fprintf(stderr,
+               "ravenmoor: cannot open the game window: %s (to play in this terminal: "
+               "ravenmoor --terminal)\n",
+               reason.c_str());
   return 1;
 }
 

@@ -24,6 +24,8 @@ TEST(CommandLineTest, NoArgumentsPlaysWithTheDesktopsChoices) {
   EXPECT_FALSE(parsed.commandLine->showVersion);
   EXPECT_FALSE(parsed.commandLine->scale.has_value());
   EXPECT_FALSE(parsed.commandLine->fullscreen);
+  EXPECT_FALSE(parsed.commandLine->terminal);
+  EXPECT_FALSE(parsed.commandLine->reader);
 }
 
 TEST(CommandLineTest, OptionsAreRead) {
@@ -36,6 +38,22 @@ TEST(CommandLineTest, OptionsAreRead) {
   EXPECT_EQ(parse({"--scale=1"}).commandLine->scale, 1);
   EXPECT_EQ(parse({"--scale=8"}).commandLine->scale, 8);
   EXPECT_EQ(parse({"--scale", "auto"}).commandLine->scale, kScaleAuto);
+}
+
+TEST(CommandLineTest, TerminalAndReaderPickTheTerminal) {
+  const CommandLine terminal = *parse({"--terminal"}).commandLine;
+  EXPECT_TRUE(terminal.terminal);
+  EXPECT_FALSE(terminal.reader);
+  for (const std::vector<std::string>& arguments :
+       std::vector<std::vector<std::string>>{{"--reader"}, {"--terminal", "--reader"}}) {
+    SCOPED_TRACE(arguments.size());
+    const CommandLine reader = *parse(arguments).commandLine;
+    EXPECT_TRUE(reader.terminal) << "a screen reader can only read the terminal";
+    EXPECT_TRUE(reader.reader);
+  }
+  const std::string usage = usageText("ravenmoor");
+  EXPECT_NE(usage.find("  --terminal "), std::string::npos) << usage;
+  EXPECT_NE(usage.find("  --reader "), std::string::npos) << usage;
 }
 
 TEST(CommandLineTest, WrongArgumentsSayWhatWasWrong) {
@@ -52,6 +70,9 @@ TEST(CommandLineTest, WrongArgumentsSayWhatWasWrong) {
       {{"--frobnicate"}, "unknown option --frobnicate"},
       {{"-x"}, "unknown option -x"},
       {{"extra"}, "unexpected argument \"extra\""},
+      {{"--terminal", "--scale", "2"}, "are for the window, not for the terminal"},
+      {{"--fullscreen", "--reader"}, "are for the window, not for the terminal"},
+      {{"--terminal=yes"}, "--terminal"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.arguments.empty() ? "" : c.arguments.front());

@@ -1,0 +1,71 @@
+#include "console/terminal/run_in_terminal.hpp"
+
+#include <termios.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <clocale>
+#include <cstdio>
+#include <exception>
+#include <string>
+#include <thread>
+
+#include "console/terminal/terminal_capabilities.hpp"
+#include "console/terminal/terminal_host.hpp"
+#include "console/terminal/terminal_loop.hpp"
+#include "console/terminal/terminal_signals.hpp"
+
+namespace ravenmoor {
+namespace {
+
+int cannotUse(const std::string& reason) {
+  std::fprintf(stderr, "ravenmoor: cannot play in this terminal: %s\n", reason.c_str());
+  return 1;
+}
+
+}  // namespace
+
+int runInTerminal(const std::function<void(Console&)>& gameMain,
+                  const TerminalScreenOptions& options) {
+  if (isatty(STDIN_FILENO) == 0) return cannotUse("standard input is not a terminal");
+  if (isatty(STDOUT_FILENO) == 0) return cannotUse("standard output is not a terminal");
+  // Keys arrive in the locale's encoding (UTF-8, as a rule); only the character type is taken,
+  // so numbers are still written the same everywhere.
+  std::setlocale(LC_CTYPE, "");
+  // Before any other thread exists, so the game thread inherits the blocked signals.
+  SignalInbox signals;
+  if (!signals.ready()) return cannotUse("its signals cannot be watched");
+  termios modesBefore{};
+  tcgetattr(STDOUT_FILENO, &modesBefore);
+  std::string whyNot;
+  std::unique_ptr<TerminalScreen> screen = TerminalScreen::open(stdout, stdin, options, whyNot);
+  if (!screen) return cannotUse(whyNot);
+  restoreTerminalOnFatalSignals(STDOUT_FILENO, modesBefore, emergencyRestoreSequence());
+
+  TerminalHost host;
+  Console console(host);
+  std::atomic<bool> gameEnded{false};
+  std::atomic<int> exitStatus{0};
+  std::thread game([&] {
+    exitStatus.store(console.run(gameMain));
+    gameEnded.store(true);
+    host.wakeMainThread();
+  });
+  TerminalLoop loop(console, host, *screen, signals, gameEnded);
+  std::string failure;
+  try {
+    loop.run();
+  } catch (const std::exception& error) {
+    failure = error.what();
+    console.closeRequested();
+    host.stopTakingPictures();
+  }
+  game.join();
+  if (loop.terminalGone()) screen->abandon();
+  forgetTerminalOnFatalSignals();
+  screen.reset();  // gives the terminal back before anything is said on standard error
+  if (!failure.empty()) return cannotUse(failure);
+  return exitStatus.load();
+}
+
+}  // namespace ravenmoor

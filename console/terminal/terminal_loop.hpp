@@ -1,0 +1,40 @@
+// The main thread's loop while the game runs in a terminal: keys, signals and presented pictures
+// in, pictures of page 0 out at the rhythm of the window (the automatic refresh about 30 times a
+// second, the game's presentations as they come). Returns when the game has ended.
+#pragma once
+
+#include <atomic>
+
+#include "console/console.hpp"
+#include "console/terminal/terminal_host.hpp"
+#include "console/terminal/terminal_screen.hpp"
+#include "console/terminal/terminal_signals.hpp"
+
+namespace ravenmoor {
+
+class TerminalLoop {
+ public:
+  TerminalLoop(Console& console, TerminalHost& host, TerminalScreen& screen, SignalInbox& signals,
+               const std::atomic<bool>& gameEnded);
+
+  // Runs until gameEnded is set (the game thread wakes the host's descriptor when it sets it).
+  void run();
+  // Whether the terminal hung up while the game ran.
+  bool terminalGone() const { return terminalGone_; }
+
+ private:
+  void handleSignal(int signal);
+  void handleKey(const TerminalKeyAction& action);
+  void suspend();
+  // The terminal hung up: close the game and never write to the terminal again.
+  void loseTerminal();
+
+  Console& console_;
+  TerminalHost& host_;
+  TerminalScreen& screen_;
+  SignalInbox& signals_;
+  const std::atomic<bool>& gameEnded_;
+  bool terminalGone_ = false;
+};
+
+}  // namespace ravenmoor

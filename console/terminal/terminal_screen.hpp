@@ -1,0 +1,93 @@
+// The game's screen in a terminal, through ncurses: pictures of page 0 go out as the character
+// cells that changed (one flush per frame), keys come in as console key actions. Works on any
+// pair of streams, so the same output can be written to a file. ncurses is not thread-safe: one
+// thread (the program's main thread) makes every call, from open to destruction.
+#pragma once
+
+#include <cstdio>
+#include <functional>
+#include <map>
+#include <memory>
+#include <optional>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "console/picture.hpp"
+#include "console/terminal/reader_throttle.hpp"
+#include "console/terminal/terminal_colours.hpp"
+#include "console/terminal/terminal_keys.hpp"
+
+struct screen;  // ncurses' SCREEN
+
+namespace ravenmoor {
+
+struct TerminalScreenOptions {
+  // Hold the countdown back to one write every ten seconds, for screen readers.
+  bool reader = false;
+  // Where the game draws its countdown; used when reader is set.
+  CountdownPlace countdown{2, 32, 42};
+};
+
+class TerminalScreen {
+ public:
+  // Takes over the terminal on out (screen) and in (keys): alternate screen, no echo, no line
+  // discipline, hidden cursor, a blank screen. The terminal type is the environment's TERM.
+  // Nothing, with the reason in whyNot, when ncurses cannot work the terminal.
+  static std::unique_ptr<TerminalScreen> open(std::FILE* out, std::FILE* in,
+                                              const TerminalScreenOptions& options,
+                                              std::string& whyNot);
+  // Gives the terminal back as it was, unless it is gone.
+  ~TerminalScreen();
+  TerminalScreen(const TerminalScreen&) = delete;
+  TerminalScreen& operator=(const TerminalScreen&) = delete;
+
+  // Shows this picture of page 0 (its cells and input cursor): writes the cells that differ from
+  // what the terminal shows and places or hides the cursor; writes nothing when nothing changed.
+  void show(const Picture& picture);
+  // Reads every key that waits and hands each to onKey; returns at once when none waits.
+  void readKeys(const std::function<void(const TerminalKeyAction&)>& onKey);
+  // After the terminal's size changed: too small (under 80 x 30) shows one centred line saying
+  // so; large enough shows the whole screen again.
+  void fitToTerminalSize();
+  // Gives the terminal back for a while (the program is about to be suspended).
+  void leave();
+  // Takes the terminal over again and draws everything anew (after a suspension, or when
+  // something else may have drawn over it).
+  void comeBack();
+  // The terminal is gone (hung up): nothing is ever written to it again.
+  void abandon();
+
+  // The terminal's file descriptor for keys, to wait on.
+  int inputDescriptor() const;
+  // The colours this terminal gets.
+  ColourDepth colourDepth() const { return depth_; }
+
+ private:
+  TerminalScreen(screen* curses, std::FILE* out, std::FILE* in, TerminalScreenOptions options);
+  // Draws wanted_ where it differs from drawn_, then the cursor, then flushes once if anything
+  // changed.
+  void paint();
+  void paintTooSmall();
+  void putCell(int index, const ScreenCell& cell);
+  // The colour pair for these console colours (ncurses' pair number), made on first use.
+  int pairFor(int foreground, int background);
+  void forgetWhatIsDrawn();
+
+  screen* curses_;
+  std::FILE* out_;
+  std::FILE* in_;
+  const TerminalScreenOptions options_;
+  ColourDepth depth_ = ColourDepth::none;
+  bool gone_ = false;
+  bool tooSmall_ = false;
+  std::vector<ScreenCell> wanted_;      // the latest picture's cells
+  std::optional<CellPosition> cursor_;  // the latest picture's input cursor
+  std::vector<ScreenCell> drawn_;       // what the terminal shows
+  std::optional<CellPosition> drawnCursor_;
+  bool cursorKnown_ = false;  // drawnCursor_ says what the terminal shows
+  std::map<std::pair<int, int>, int> pairs_;
+  int nextPair_ = 1;
+};
+
+}  // namespace ravenmoor

@@ -1,0 +1,102 @@
+// A program run in a pseudo-terminal whose output goes through a real terminal emulator
+// (libvterm), so a test reads the screen a player would see, not escape strings: rows of text,
+// colours, the cursor, the alternate screen, the terminal's modes. Test thread only.
+#pragma once
+
+#include <sys/types.h>
+#include <termios.h>
+
+#include <chrono>
+#include <cstddef>
+#include <functional>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+struct VTerm;
+struct VTermScreen;
+
+namespace ravenmoor::testing {
+
+struct PtyProgramSetup {
+  std::vector<std::string> arguments;  // the program first
+  std::vector<std::string> environment = {"TERM=xterm-256color", "LANG=C.UTF-8"};
+  int rows = 30;
+  int columns = 80;
+};
+
+struct TerminalCursor {
+  int row;     // from 1
+  int column;  // from 1
+  bool visible;
+};
+
+class PtyTerminal {
+ public:
+  // Starts the program as the leader of a session whose controlling terminal is the pty.
+  explicit PtyTerminal(const PtyProgramSetup& setup);
+  // Kills the program if it still runs.
+  ~PtyTerminal();
+  PtyTerminal(const PtyTerminal&) = delete;
+  PtyTerminal& operator=(const PtyTerminal&) = delete;
+
+  // Sends bytes as if typed.
+  void type(std::string_view bytes);
+  // Reads what the program writes until done() holds (true) or patience runs out (false).
+  bool waitUntil(const std::function<bool()>& done, std::chrono::milliseconds patience);
+  // waitUntil some row contains text.
+  bool waitForText(std::string_view text,
+                   std::chrono::milliseconds patience = std::chrono::seconds(10));
+  // Reads whatever arrives for this long.
+  void pump(std::chrono::milliseconds duration);
+
+  // One row (from 1) without trailing spaces; all rows; the screen as numbered lines.
+  std::string row(int number) const;
+  std::vector<std::string> rows() const;
+  std::string describe() const;
+  // The terminal's palette index of a cell's foreground and background (-1 for default colours).
+  int foregroundIndex(int row, int column) const;
+  int backgroundIndex(int row, int column) const;
+  TerminalCursor cursor() const;
+  bool onAlternateScreen() const { return altScreen_; }
+  int rowCount() const { return rows_; }
+
+  // The pseudo-terminal's modes now (as the program left or set them).
+  termios modes() const;
+  // Changes the terminal's size, as a terminal window does (the program gets SIGWINCH).
+  void resize(int rows, int columns);
+  void sendSignal(int signal);
+  // Hangs the terminal up, as a closed window or a dropped SSH link does.
+  void hangUp();
+  // Waits for the program's end, reading its output meanwhile; the exit status, or -(signal)
+  // when a signal ended it, or nothing if it is still running after patience.
+  std::optional<int> waitForExit(std::chrono::milliseconds patience = std::chrono::seconds(10));
+  // Waits until the program is stopped (Ctrl+Z).
+  bool waitForStop(std::chrono::milliseconds patience = std::chrono::seconds(5));
+  pid_t pid() const { return pid_; }
+  // Bytes the program has written so far.
+  std::size_t bytesRead() const { return bytesRead_; }
+
+ private:
+  // Reads what is there, waiting at most waitMs for the first byte; false when nothing came.
+  bool readOnce(int waitMs);
+  static int onTermProperty(int property, void* value, void* self);
+
+  int master_ = -1;
+  int slave_ = -1;  // kept open, so the terminal's modes can be read after the program ended
+  pid_t pid_ = -1;
+  std::optional<int> exitStatus_;
+  VTerm* vterm_ = nullptr;
+  VTermScreen* screen_ = nullptr;
+  int rows_;
+  int columns_;
+  bool altScreen_ = false;
+  bool cursorVisible_ = true;
+  std::size_t bytesRead_ = 0;
+};
+
+// Whether two sets of terminal modes are the same in every flag and control character.
+bool sameModes(const termios& a, const termios& b);
+
+}  // namespace ravenmoor::testing

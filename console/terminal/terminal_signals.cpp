@@ -43,13 +43,12 @@ SignalInbox::SignalInbox() {
   sigset_t inbox;
   sigemptyset(&inbox);
   for (const int signal : kInboxSignals) sigaddset(&inbox, signal);
-  pthread_sigmask(SIG_BLOCK, &inbox, &previousMask_);
+  pthread_sigmask(SIG_BLOCK, &inbox, nullptr);
   descriptor_ = signalfd(-1, &inbox, SFD_NONBLOCK | SFD_CLOEXEC);
 }
 
 SignalInbox::~SignalInbox() {
   if (descriptor_ >= 0) close(descriptor_);
-  pthread_sigmask(SIG_SETMASK, &previousMask_, nullptr);
 }
 
 std::optional<int> SignalInbox::take() {

@@ -17,7 +17,8 @@ class SignalInbox {
   // Blocks SIGINT, SIGTERM, SIGHUP, SIGWINCH, SIGTSTP and SIGCONT in the calling thread, and so in
   // every thread it starts afterwards. Call it before any other thread exists.
   SignalInbox();
-  // Restores the calling thread's signal mask.
+  // Closes the descriptor. The signals stay blocked: the program is about to end, and a close
+  // request or hang-up that comes late must not end it with another status than the game's.
   ~SignalInbox();
   SignalInbox(const SignalInbox&) = delete;
   SignalInbox& operator=(const SignalInbox&) = delete;
@@ -29,7 +30,6 @@ class SignalInbox {
   std::optional<int> take();
 
  private:
-  sigset_t previousMask_{};
   int descriptor_ = -1;
 };
 

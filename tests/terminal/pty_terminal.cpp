@@ -10,6 +10,7 @@
 
 #include <cstdlib>
 #include <cstring>
+#include <fstream>
 #include <stdexcept>
 
 namespace ravenmoor::testing {
@@ -20,6 +21,12 @@ using Clock = std::chrono::steady_clock;
 void forwardOutput(const char* bytes, std::size_t length, void* master) {
   // The emulator's answers to queries go back to the program.
   [[maybe_unused]] const ssize_t written = write(*static_cast<int*>(master), bytes, length);
+}
+
+volatile pid_t jobPid = 0;
+
+void forwardHangUp(int) {
+  if (jobPid > 0) kill(jobPid, SIGHUP);
 }
 
 int paletteIndex(const VTermColor& colour, bool foreground) {
@@ -58,22 +65,53 @@ PtyTerminal::PtyTerminal(const PtyProgramSetup& setup)
   for (const std::string& argument : setup.arguments)
     argv.push_back(const_cast<char*>(argument.c_str()));
   argv.push_back(nullptr);
-  pid_ = fork();
-  if (pid_ == 0) {
+  // A small shell leads the session and runs the program as the terminal's foreground job, so
+  // that job control works as in a real shell (a session leader's own group is orphaned, and an
+  // orphaned group cannot be stopped by Ctrl+Z).
+  int pidPipe[2];
+  if (pipe(pidPipe) != 0) throw std::runtime_error("no pipe");
+  shellPid_ = fork();
+  if (shellPid_ == 0) {
+    // The shell does not exec: it must not keep the test's end of the terminal open, or closing
+    // that would hang nothing up.
+    close(master_);
+    close(slave_);
+    close(pidPipe[0]);
     setsid();
     const int terminal = open(slaveName.c_str(), O_RDWR);
     ioctl(terminal, TIOCSCTTY, 0);
-    dup2(terminal, STDIN_FILENO);
-    dup2(terminal, STDOUT_FILENO);
-    dup2(terminal, STDERR_FILENO);
-    if (terminal > STDERR_FILENO) close(terminal);
-    for (const char* name : {"TERM", "LANG", "LC_ALL", "LC_CTYPE", "ESCDELAY", "DISPLAY"}) {
-      unsetenv(name);
+    // A hang-up reaches only the session's leader; like a shell, it passes it on to its job and
+    // stays to report how the job ended.
+    signal(SIGHUP, forwardHangUp);
+    signal(SIGTTOU, SIG_IGN);
+    const pid_t job = fork();
+    if (job == 0) {
+      setpgid(0, 0);
+      signal(SIGHUP, SIG_DFL);
+      signal(SIGTTOU, SIG_DFL);
+      dup2(terminal, STDIN_FILENO);
+      dup2(terminal, STDOUT_FILENO);
+      dup2(terminal, STDERR_FILENO);
+      if (terminal > STDERR_FILENO) close(terminal);
+      for (const char* name : {"TERM", "LANG", "LC_ALL", "LC_CTYPE", "ESCDELAY", "DISPLAY"}) {
+        unsetenv(name);
+      }
+      for (const std::string& entry : setup.environment) putenv(const_cast<char*>(entry.c_str()));
+      execv(argv[0], argv.data());
+      _exit(127);
     }
-    for (const std::string& entry : setup.environment) putenv(const_cast<char*>(entry.c_str()));
-    execv(argv[0], argv.data());
-    _exit(127);
+    jobPid = job;
+    setpgid(job, job);
+    tcsetpgrp(terminal, job);
+    [[maybe_unused]] const ssize_t sent = write(pidPipe[1], &job, sizeof job);
+    int status = 0;
+    while (waitpid(job, &status, 0) == job && !WIFEXITED(status) && !WIFSIGNALED(status)) {
+    }
+    _exit(WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status));
   }
+  close(pidPipe[1]);
+  if (read(pidPipe[0], &pid_, sizeof pid_) != static_cast<ssize_t>(sizeof pid_)) pid_ = -1;
+  close(pidPipe[0]);
 
   vterm_ = vterm_new(rows_, columns_);
   vterm_set_utf8(vterm_, 1);
@@ -89,9 +127,10 @@ PtyTerminal::PtyTerminal(const PtyProgramSetup& setup)
 }
 
 PtyTerminal::~PtyTerminal() {
-  if (!exitStatus_ && pid_ > 0) {
-    kill(pid_, SIGKILL);
-    waitpid(pid_, nullptr, 0);
+  if (!exitStatus_ && shellPid_ > 0) {
+    if (pid_ > 0) kill(pid_, SIGKILL);
+    kill(shellPid_, SIGKILL);
+    waitpid(shellPid_, nullptr, 0);
   }
   vterm_free(vterm_);
   if (slave_ >= 0) close(slave_);
@@ -216,7 +255,7 @@ std::optional<int> PtyTerminal::waitForExit(std::chrono::milliseconds patience) 
   const Clock::time_point end = Clock::now() + patience;
   while (true) {
     int status = 0;
-    if (waitpid(pid_, &status, WNOHANG) == pid_) {
+    if (waitpid(shellPid_, &status, WNOHANG) == shellPid_) {
       readOnce(0);
       exitStatus_ = WIFEXITED(status) ? WEXITSTATUS(status) : -WTERMSIG(status);
       return exitStatus_;
@@ -228,9 +267,16 @@ std::optional<int> PtyTerminal::waitForExit(std::chrono::milliseconds patience) 
 
 bool PtyTerminal::waitForStop(std::chrono::milliseconds patience) {
   const Clock::time_point end = Clock::now() + patience;
+  const std::string statPath = "/proc/" + std::to_string(pid_) + "/stat";
   while (Clock::now() < end) {
-    int status = 0;
-    if (waitpid(pid_, &status, WNOHANG | WUNTRACED) == pid_ && WIFSTOPPED(status)) return true;
+    // The state follows the command name in parentheses: T when stopped.
+    std::ifstream stat(statPath);
+    std::string text;
+    std::getline(stat, text);
+    const std::size_t close = text.rfind(')');
+    if (close != std::string::npos && close + 2 < text.size() && text[close + 2] == 'T') {
+      return true;
+    }
     readOnce(10);
   }
   return false;

@@ -34,7 +34,8 @@ struct TerminalCursor {
 
 class PtyTerminal {
  public:
-  // Starts the program as the leader of a session whose controlling terminal is the pty.
+  // Starts the program as the foreground job of a session whose controlling terminal is the pty,
+  // as a shell would.
   explicit PtyTerminal(const PtyProgramSetup& setup);
   // Kills the program if it still runs.
   ~PtyTerminal();
@@ -69,8 +70,8 @@ class PtyTerminal {
   void sendSignal(int signal);
   // Hangs the terminal up, as a closed window or a dropped SSH link does.
   void hangUp();
-  // Waits for the program's end, reading its output meanwhile; the exit status, or -(signal)
-  // when a signal ended it, or nothing if it is still running after patience.
+  // Waits for the program's end, reading its output meanwhile; the exit status (128 + signal
+  // when a signal ended it), or nothing if it is still running after patience.
   std::optional<int> waitForExit(std::chrono::milliseconds patience = std::chrono::seconds(10));
   // Waits until the program is stopped (Ctrl+Z).
   bool waitForStop(std::chrono::milliseconds patience = std::chrono::seconds(5));
@@ -84,8 +85,9 @@ class PtyTerminal {
   static int onTermProperty(int property, void* value, void* self);
 
   int master_ = -1;
-  int slave_ = -1;  // kept open, so the terminal's modes can be read after the program ended
-  pid_t pid_ = -1;
+  int slave_ = -1;       // kept open, so the terminal's modes can be read after the program ended
+  pid_t shellPid_ = -1;  // the session's leader, standing in for the player's shell
+  pid_t pid_ = -1;       // the program, the terminal's foreground job
   std::optional<int> exitStatus_;
   VTerm* vterm_ = nullptr;
   VTermScreen* screen_ = nullptr;

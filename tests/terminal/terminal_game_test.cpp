@@ -1,0 +1,310 @@
+// The real binary played in a pseudo-terminal, its screen read back through a terminal emulator:
+// the shared whole game, the countdown and the cursor at the prompt, every ending, every way to
+// close, a terminal too small and resized back, suspension, a hang-up, the reader option, and the
+// terminal's modes after every exit compared with those before the start.
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/wait.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "tests/support/whole_game_fixture.hpp"
+#include "tests/terminal/pty_terminal.hpp"
+
+namespace ravenmoor::testing {
+namespace {
+
+using namespace std::chrono_literals;
+
+constexpr const char* kIntroductionText = "For months you have followed its trail";
+constexpr const char* kEndPrompt = "Press any key to continue";
+constexpr int kAnsiWhite = 7;  // what light grey becomes
+constexpr int kAnsiGreen = 2;
+constexpr int kAnsiBlack = 0;
+
+// The game in a fresh 80 x 30 pseudo-terminal, with the terminal's modes before it started.
+class TerminalGame : public ::testing::Test {
+ protected:
+  void start(std::vector<std::string> options = {"--terminal"}, int rows = 30,
+             std::vector<std::string> environment = {"TERM=xterm-256color", "LANG=C.UTF-8"}) {
+    PtyProgramSetup setup;
+    setup.arguments = {RAVENMOOR_BINARY};
+    setup.arguments.insert(setup.arguments.end(), options.begin(), options.end());
+    setup.environment = std::move(environment);
+    setup.rows = rows;
+    terminal = std::make_unique<PtyTerminal>(setup);
+    modesBefore = terminal->modes();
+  }
+
+  void startAtIntroduction() {
+    start();
+    ASSERT_TRUE(terminal->waitForText(kIntroductionText)) << terminal->describe();
+  }
+
+  // Leaves the introduction and waits until the command input of location 1 runs.
+  void startAtPrompt() {
+    startAtIntroduction();
+    terminal->pump(200ms);
+    terminal->type(" ");
+    ASSERT_TRUE(waitForCountdown()) << terminal->describe();
+  }
+
+  bool waitForCountdown() {
+    return terminal->waitUntil(
+        [&] { return maskCountdown(terminal->rows())[1].find('#') != std::string::npos; }, 10s);
+  }
+
+  std::string countdown() const {
+    const std::string row = terminal->row(2);
+    return row.size() >= 42 ? row.substr(31, 11) : row;
+  }
+
+  // The program ended with status 0 and gave the terminal back as it found it.
+  void expectCleanExit(const char* how) {
+    SCOPED_TRACE(how);
+    const std::optional<int> status = terminal->waitForExit(10s);
+    ASSERT_TRUE(status.has_value()) << "still running" << terminal->describe();
+    EXPECT_EQ(*status, 0);
+    EXPECT_TRUE(sameModes(terminal->modes(), modesBefore)) << "the terminal's modes changed";
+    EXPECT_FALSE(terminal->onAlternateScreen()) << "left on the alternate screen";
+    EXPECT_TRUE(terminal->cursor().visible) << "the cursor stayed hidden";
+  }
+
+  // Types a step's keys and waits until the screen is the expected one.
+  void playStep(const GameStep& step, std::size_t index) {
+    SCOPED_TRACE("step " + std::to_string(index) + ", keys \"" + step.keys + "\"");
+    // A key wait starts when its screen stands; a little time lets it begin.
+    terminal->pump(250ms);
+    terminal->type(step.keys == "\n" ? "\r" : step.keys);
+    if (step.screen.empty()) return;
+    const bool shown =
+        terminal->waitUntil([&] { return maskCountdown(terminal->rows()) == step.screen; }, 10s);
+    ASSERT_TRUE(shown) << describeDifference(step.screen, maskCountdown(terminal->rows()));
+  }
+
+  std::unique_ptr<PtyTerminal> terminal;
+  termios modesBefore{};
+};
+
+// Enter is \r from a terminal keyboard; the fixture's \n stands for Enter.
+std::string asTyped(const std::string& keys) {
+  std::string typed = keys;
+  for (char& c : typed) {
+    if (c == '\n') c = '\r';
+  }
+  return typed;
+}
+
+TEST_F(TerminalGame, TheSharedWholeGameShowsTheSameScreensAsTheWindowAndEndsWithStatusZero) {
+  start();
+  const std::vector<GameStep>& steps = wholeGameSteps();
+  for (std::size_t i = 0; i < steps.size(); ++i) {
+    GameStep step = steps[i];
+    step.keys = asTyped(step.keys);
+    playStep(step, i);
+    if (HasFatalFailure()) return;
+    if (i == 0) {
+      EXPECT_TRUE(terminal->onAlternateScreen());
+      EXPECT_FALSE(terminal->cursor().visible) << "no cursor outside the command input";
+      EXPECT_EQ(terminal->foregroundIndex(3, 1), kAnsiWhite) << "light grey text";
+      EXPECT_EQ(terminal->backgroundIndex(3, 1), kAnsiBlack);
+    }
+    if (i + 2 == steps.size()) {
+      EXPECT_EQ(terminal->foregroundIndex(1, 1), kAnsiGreen) << "the victory text is green";
+      EXPECT_EQ(terminal->row(30), kEndPrompt);
+    }
+  }
+  expectCleanExit("after the last key of the whole game");
+}
+
+TEST_F(TerminalGame, TheCountdownRunsAndTheCursorStandsWhereTheTypedLineEnds) {
+  startAtPrompt();
+  const std::string first = countdown();
+  terminal->pump(1200ms);
+  const std::string later = countdown();
+  EXPECT_NE(first, later) << "the countdown stood still";
+  EXPECT_LT(later, first) << "the countdown should run down (same width, so text order works)";
+
+  terminal->type("nor");
+  ASSERT_TRUE(terminal->waitForText("> NOR")) << terminal->describe();
+  terminal->pump(100ms);
+  const TerminalCursor cursor = terminal->cursor();
+  EXPECT_TRUE(cursor.visible);
+  EXPECT_EQ(cursor.row, 22);
+  EXPECT_EQ(cursor.column, 6) << "after \"> NOR\"";
+
+  terminal->type("\x7f\x7f\x7f");  // Backspace as terminals send it
+  ASSERT_TRUE(terminal->waitUntil([&] { return terminal->row(22) == ">"; }, 5s));
+  terminal->type("help\r");
+  ASSERT_TRUE(terminal->waitForText("PRESS ANY KEY")) << terminal->describe();
+  terminal->pump(100ms);
+  EXPECT_FALSE(terminal->cursor().visible) << "no cursor on a screen that waits for a key";
+
+  terminal->type("\x03");
+  expectCleanExit("Ctrl+C");
+}
+
+TEST_F(TerminalGame, EveryEndingEndsWithStatusZero) {
+  struct Step {
+    const char* keys;
+    const char* thenShown;  // waited for before the next step
+  };
+  struct Case {
+    const char* name;
+    std::vector<Step> steps;
+  };
+  const std::vector<Case> cases = {
+      {"death", {{"wake vampire\r", "vampire"}}},
+      {"quit", {{"quit\r", kEndPrompt}}},
+      {"victory",
+       {{"s\r", "drumbeat"},
+        {"e\r", "pipe is leaking"},
+        {"e\r", "only bedrolls"},
+        {"s\r", "Hundreds of rats"},
+        {"w\r", "rumbling snore"},
+        {"s\r", "Candlelight glows"},
+        {"e\r", ">"},
+        {"use stake\r", "Best to save it"},
+        {" ", "You drive the stake"},
+        {" ", kEndPrompt}}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    startAtPrompt();
+    for (const Step& step : c.steps) {
+      terminal->pump(200ms);
+      terminal->type(step.keys);
+      ASSERT_TRUE(terminal->waitForText(step.thenShown)) << step.keys << terminal->describe();
+    }
+    ASSERT_TRUE(terminal->waitForText(kEndPrompt)) << terminal->describe();
+    terminal->pump(200ms);
+    terminal->type("x");
+    expectCleanExit(c.name);
+  }
+}
+
+TEST_F(TerminalGame, CtrlCAndTheCloseSignalsEndTheGameAtOnceWithStatusZero) {
+  struct Case {
+    const char* name;
+    std::function<void(PtyTerminal&)> close;
+  };
+  const std::vector<Case> closes = {
+      {"Ctrl+C", [](PtyTerminal& t) { t.type("\x03"); }},
+      {"SIGINT", [](PtyTerminal& t) { t.sendSignal(SIGINT); }},
+      {"SIGTERM", [](PtyTerminal& t) { t.sendSignal(SIGTERM); }},
+  };
+  for (const Case& c : closes) {
+    for (const bool atPrompt : {false, true}) {
+      SCOPED_TRACE(std::string(c.name) + (atPrompt ? " at the prompt" : " at the introduction"));
+      if (atPrompt) {
+        startAtPrompt();
+      } else {
+        startAtIntroduction();
+      }
+      if (HasFatalFailure()) return;
+      c.close(*terminal);
+      expectCleanExit(c.name);
+    }
+  }
+}
+
+TEST_F(TerminalGame, AHangUpEndsTheGameWithoutWaitingForAnyone) {
+  startAtPrompt();
+  terminal->hangUp();
+  const std::optional<int> status = terminal->waitForExit(10s);
+  ASSERT_TRUE(status.has_value()) << "the game outlived its terminal";
+  EXPECT_EQ(*status, 0);
+}
+
+TEST_F(TerminalGame, ATerminalTooSmallSaysWhatItNeedsAndTheScreenComesBackWhenResized) {
+  startAtPrompt();
+  terminal->resize(24, 80);
+  ASSERT_TRUE(terminal->waitForText("needs a terminal of 80 x 30")) << terminal->describe();
+  int messageRow = 0;
+  int textRows = 0;
+  for (int row = 1; row <= 24; ++row) {
+    if (terminal->row(row).empty()) continue;
+    ++textRows;
+    messageRow = row;
+  }
+  EXPECT_EQ(textRows, 1) << "one line only" << terminal->describe();
+  EXPECT_EQ(messageRow, 13) << "in the middle";
+  const std::string message = terminal->row(messageRow);
+  const std::size_t indent = message.find_first_not_of(' ');
+  EXPECT_LE(std::abs(static_cast<int>(80 - message.size()) - static_cast<int>(indent)), 1)
+      << "centred: \"" << message << "\"";
+
+  terminal->resize(30, 80);
+  ASSERT_TRUE(terminal->waitForText("Ravenmoor")) << terminal->describe();
+  ASSERT_TRUE(waitForCountdown()) << terminal->describe();
+  EXPECT_TRUE(terminal->waitForText("You stand at the foot of the stairway"));
+  terminal->type("\x03");
+  expectCleanExit("Ctrl+C after the resize");
+}
+
+TEST_F(TerminalGame, CtrlZGivesTheTerminalBackAndTheScreenReturnsOnResume) {
+  startAtIntroduction();
+  terminal->type("\x1a");
+  ASSERT_TRUE(terminal->waitForStop()) << "Ctrl+Z did not suspend the game";
+  terminal->pump(100ms);
+  EXPECT_TRUE(sameModes(terminal->modes(), modesBefore)) << "suspended in the game's modes";
+  EXPECT_FALSE(terminal->onAlternateScreen());
+
+  terminal->sendSignal(SIGCONT);
+  ASSERT_TRUE(terminal->waitUntil([&] { return terminal->onAlternateScreen(); }, 5s));
+  EXPECT_TRUE(terminal->waitForText(kIntroductionText)) << terminal->describe();
+  terminal->type(" ");
+  EXPECT_TRUE(waitForCountdown()) << "the game goes on after the resume" << terminal->describe();
+  terminal->type("\x03");
+  expectCleanExit("Ctrl+C after the resume");
+}
+
+TEST_F(TerminalGame, ForScreenReadersTheCountdownIsWrittenOnlyAtTenSecondSteps) {
+  start({"--reader"});
+  ASSERT_TRUE(terminal->waitForText(kIntroductionText)) << terminal->describe();
+  terminal->pump(200ms);
+  terminal->type(" ");
+  ASSERT_TRUE(waitForCountdown()) << terminal->describe();
+  const std::string first = countdown();
+  // The first step ends ten seconds after the start; this watches well inside it.
+  terminal->pump(2500ms);
+  EXPECT_EQ(countdown(), first) << "the countdown was written within its ten-second step";
+  terminal->type("nor");
+  EXPECT_TRUE(terminal->waitForText("> NOR")) << "typing still shows at once";
+  terminal->type("\x03");
+  expectCleanExit("Ctrl+C in reader mode");
+}
+
+TEST_F(TerminalGame, AnUnknownTerminalTypeGivesOneLineAndStatusOne) {
+  start({"--terminal"}, 30, {"TERM=no-such-terminal", "LANG=C.UTF-8"});
+  const std::optional<int> status = terminal->waitForExit(10s);
+  ASSERT_TRUE(status.has_value());
+  EXPECT_EQ(*status, 1);
+  // One line, which the terminal wraps at its 80th column.
+  EXPECT_EQ(terminal->row(1) + terminal->row(2),
+            "ravenmoor: cannot play in this terminal: the terminal type \"no-such-terminal\" is "
+            "not known to terminfo")
+      << terminal->describe();
+  EXPECT_EQ(terminal->row(3), "");
+  EXPECT_TRUE(sameModes(terminal->modes(), modesBefore));
+}
+
+TEST(TerminalGameWithoutTerminal, StandardInputThatIsNoTerminalGivesOneLineAndStatusOne) {
+  const std::string command =
+      std::string(RAVENMOOR_BINARY) + " --terminal </dev/null 2>&1 >/dev/null";
+  FILE* output = popen(command.c_str(), "r");
+  ASSERT_NE(output, nullptr);
+  std::string message;
+  char buffer[256];
+  while (fgets(buffer, sizeof buffer, output) != nullptr) message += buffer;
+  const int status = pclose(output);
+  EXPECT_EQ(WEXITSTATUS(status), 1);
+  EXPECT_EQ(message, "ravenmoor: cannot play in this terminal: standard input is not a terminal\n");
+}
+
+}  // namespace
+}  // namespace ravenmoor::testing

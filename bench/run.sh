@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Builds the game and the benchmark's programs, then prints the benchmark's figures: the cost of
 # one command-input pass (headless), and the real game against a plain SDL2 program in a window
-# under a private Xvfb. Takes about three minutes; the figures depend on the machine's load, so it
+# under a private Xvfb, and the game in a terminal (bytes written, CPU). Takes about four minutes; the figures depend on the machine's load, so it
 # is not part of the tests. Usage: bench/run.sh [--short]   (BUILD_DIR overrides build-bench)
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -10,9 +10,12 @@ build="${BUILD_DIR:-build-bench}"
 
 cmake -S . -B "$build" -G "Unix Makefiles" -DCMAKE_BUILD_TYPE=RelWithDebInfo \
   -DRAVENMOOR_WITH_SDL=ON -DRAVENMOOR_TESTS=ON >/dev/null
-cmake --build "$build" -j"$(nproc)" --target input_pass_bench window_bench >/dev/null
+cmake --build "$build" -j"$(nproc)" --target input_pass_bench window_bench \
+  terminal_bench >/dev/null
 
 echo "== $(date -u '+%Y-%m-%d %H:%M UTC'), $(uname -r), $(nproc) cores"
 "$build"/bench/input_pass_bench
 echo
 "$build"/bench/window_bench "$@"
+echo
+"$build"/bench/terminal_bench "$@"

@@ -1,0 +1,101 @@
+// The game in a terminal: what it writes to the terminal and the CPU it takes, at the
+// introduction's key wait, on the help screen's key wait, at the prompt with the countdown running,
+// and at the prompt with --reader. The game runs in a pseudo-terminal whose output a terminal
+// emulator reads, as in the terminal tests. Prints figures; asserts nothing.
+#include <chrono>
+#include <cstdio>
+#include <cstring>
+#include <optional>
+#include <string>
+#include <thread>
+
+#include "process_probe.hpp"
+#include "tests/terminal/pty_terminal.hpp"
+
+namespace {
+
+using namespace std::chrono_literals;
+using ravenmoor::testing::PtyProgramSetup;
+using ravenmoor::testing::PtyTerminal;
+
+constexpr double kPassesPerSecond = 30;
+
+struct Figures {
+  double bytesPerSecond = 0;
+  double cpuPercent = 0;
+};
+
+// Watches the game for a while: the bytes it writes and its CPU time.
+Figures watch(PtyTerminal& terminal, std::chrono::milliseconds duration) {
+  const std::optional<ravenmoor::bench::CpuCounters> before =
+      ravenmoor::bench::readCpuCounters(terminal.pid());
+  const std::size_t bytesBefore = terminal.bytesRead();
+  const auto start = std::chrono::steady_clock::now();
+  terminal.pump(duration);
+  const double seconds =
+      std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+  const std::optional<ravenmoor::bench::CpuCounters> after =
+      ravenmoor::bench::readCpuCounters(terminal.pid());
+  Figures figures;
+  figures.bytesPerSecond = static_cast<double>(terminal.bytesRead() - bytesBefore) / seconds;
+  if (before && after) {
+    figures.cpuPercent = ravenmoor::bench::cpuUseBetween(*before, *after).exactPercent;
+  }
+  return figures;
+}
+
+std::unique_ptr<PtyTerminal> startGame(const char* option) {
+  PtyProgramSetup setup;
+  setup.arguments = {RAVENMOOR_BINARY, option};
+  auto terminal = std::make_unique<PtyTerminal>(setup);
+  if (!terminal->waitForText("For months you have followed")) {
+    std::fprintf(stderr, "the game did not show its introduction\n");
+    std::exit(1);
+  }
+  return terminal;
+}
+
+void toPrompt(PtyTerminal& terminal) {
+  terminal.pump(200ms);
+  terminal.type(" ");
+  terminal.waitForText("You stand at the foot");
+  terminal.pump(1s);  // past the first full frame
+}
+
+void printLine(const char* what, const Figures& figures, bool perPass) {
+  std::printf("  %-44s %9.1f bytes/s", what, figures.bytesPerSecond);
+  if (perPass) {
+    std::printf("  %6.1f bytes/pass", figures.bytesPerSecond / kPassesPerSecond);
+  } else {
+    std::printf("  %17s", "");
+  }
+  std::printf("  %5.2f%% CPU\n", figures.cpuPercent);
+}
+
+}  // namespace
+
+int main(int argc, char* argv[]) {
+  const bool quick = argc > 1 && std::strcmp(argv[1], "--short") == 0;
+  const std::chrono::milliseconds window = quick ? 3s : 10s;
+  std::printf("Terminal (80 x 30 pseudo-terminal, xterm-256color), %lld s per figure\n",
+              static_cast<long long>(window.count() / 1000));
+
+  auto game = startGame("--terminal");
+  game->pump(1s);
+  printLine("introduction, key wait (idle screen)", watch(*game, window), false);
+  toPrompt(*game);
+  printLine("prompt, countdown running", watch(*game, window), true);
+  game->type("help\r");
+  game->waitForText("PRESS ANY KEY");
+  game->pump(1s);
+  printLine("help screen, key wait (idle screen)", watch(*game, window), false);
+  game->type("\x03");
+  game->waitForExit();
+
+  auto reader = startGame("--reader");
+  toPrompt(*reader);
+  printLine("prompt with --reader", watch(*reader, window), true);
+  reader->type("\x03");
+  reader->waitForExit();
+  return 0;
+}

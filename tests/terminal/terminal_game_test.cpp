@@ -99,8 +99,19 @@ std::string asTyped(const std::string& keys) {
   return typed;
 }
 
-TEST_F(TerminalGame, TheSharedWholeGameShowsTheSameScreensAsTheWindowAndEndsWithStatusZero) {
-  start();
+// The whole game in terminals of several kinds: with 256, 16 and 8 colours and none.
+struct TerminalKind {
+  const char* term;
+  bool colours;
+  bool alternateScreen;  // the Linux console and a VT100 have none
+  bool hidesCursor;      // a VT100 cannot
+};
+
+class TerminalKinds : public TerminalGame, public ::testing::WithParamInterface<TerminalKind> {};
+
+TEST_P(TerminalKinds, TheSharedWholeGameShowsTheSameScreensAsTheWindowAndEndsWithStatusZero) {
+  start({"--terminal"}, 30, {std::string("TERM=") + GetParam().term, "LANG=C.UTF-8"});
+  const int noColour = -1;
   const std::vector<GameStep>& steps = wholeGameSteps();
   for (std::size_t i = 0; i < steps.size(); ++i) {
     GameStep step = steps[i];
@@ -108,18 +119,36 @@ TEST_F(TerminalGame, TheSharedWholeGameShowsTheSameScreensAsTheWindowAndEndsWith
     playStep(step, i);
     if (HasFatalFailure()) return;
     if (i == 0) {
-      EXPECT_TRUE(terminal->onAlternateScreen());
-      EXPECT_FALSE(terminal->cursor().visible) << "no cursor outside the command input";
-      EXPECT_EQ(terminal->foregroundIndex(3, 1), kAnsiWhite) << "light grey text";
-      EXPECT_EQ(terminal->backgroundIndex(3, 1), kAnsiBlack);
+      EXPECT_EQ(terminal->onAlternateScreen(), GetParam().alternateScreen);
+      EXPECT_EQ(terminal->cursor().visible, !GetParam().hidesCursor)
+          << "no cursor outside the command input";
+      EXPECT_EQ(terminal->foregroundIndex(3, 1), GetParam().colours ? kAnsiWhite : noColour)
+          << "light grey text";
+      EXPECT_EQ(terminal->backgroundIndex(3, 1), GetParam().colours ? kAnsiBlack : noColour);
     }
     if (i + 2 == steps.size()) {
-      EXPECT_EQ(terminal->foregroundIndex(1, 1), kAnsiGreen) << "the victory text is green";
+      EXPECT_EQ(terminal->foregroundIndex(1, 1), GetParam().colours ? kAnsiGreen : noColour)
+          << "the victory text is green";
       EXPECT_EQ(terminal->row(30), kEndPrompt);
     }
   }
   expectCleanExit("after the last key of the whole game");
 }
+
+INSTANTIATE_TEST_SUITE_P(, TerminalKinds,
+                         ::testing::Values(TerminalKind{"xterm-256color", true, true, true},
+                                           TerminalKind{"xterm", true, true, true},
+                                           TerminalKind{"tmux-256color", true, true, true},
+                                           TerminalKind{"screen", true, true, true},
+                                           TerminalKind{"linux", true, false, true},
+                                           TerminalKind{"vt100", false, false, false}),
+                         [](const ::testing::TestParamInfo<TerminalKind>& kind) {
+                           std::string name = kind.param.term;
+                           for (char& c : name) {
+                             if (c == '-') c = '_';
+                           }
+                           return name;
+                         });
 
 TEST_F(TerminalGame, TheCountdownRunsAndTheCursorStandsWhereTheTypedLineEnds) {
   startAtPrompt();

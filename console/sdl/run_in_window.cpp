@@ -7,6 +7,7 @@
 #include "console/sdl/game_thread.hpp"
 #include "console/sdl/platform_events.hpp"
 #include "console/sdl/sdl_window.hpp"
+#include "console/sdl/window_system.hpp"
 
 namespace ravenmoor {
 namespace {

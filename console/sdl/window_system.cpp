@@ -18,13 +18,6 @@ bool isNamed(const char* value) { return value != nullptr && *value != '\0'; }
 
 }  // namespace
 
-std::optional<std::string_view> windowSystemNamedBy(const char* display,
-                                                    const char* waylandDisplay) {
-  if (isNamed(display)) return "x11";
-  if (isNamed(waylandDisplay)) return "wayland";
-  return std::nullopt;
-}
-
 bool startWindowSystem(std::string& whyNot) {
   // Only the window system the environment names is tried: probing one that is not there makes
   // its library print its own complaint before our one line. A driver the user names in

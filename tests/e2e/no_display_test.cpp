@@ -3,11 +3,37 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <optional>
+#include <string_view>
+
+#include "console/sdl/window_system.hpp"
 #include "game_process.hpp"
 #include "game_window.hpp"
 
 namespace ravenmoor::e2e {
 namespace {
+
+struct NamedWindowSystem {
+  const char* display;
+  const char* waylandDisplay;
+  std::optional<std::string_view> driver;
+};
+
+constexpr NamedWindowSystem kNamedWindowSystems[] = {
+    {":0", nullptr, "x11"},           {nullptr, "wayland-0", "wayland"},
+    {":0", "wayland-0", "x11"},                                // both: X11 wins
+    {nullptr, nullptr, std::nullopt}, {"", "", std::nullopt},  // set but empty names nothing
+    {"", "wayland-0", "wayland"},
+};
+
+TEST(WindowSystemChoiceTest, OnlyTheOneTheEnvironmentNames) {
+  for (const NamedWindowSystem& entry : kNamedWindowSystems) {
+    SCOPED_TRACE(::testing::Message()
+                 << "DISPLAY=" << (entry.display ? entry.display : "(unset)") << " WAYLAND_DISPLAY="
+                 << (entry.waylandDisplay ? entry.waylandDisplay : "(unset)"));
+    EXPECT_EQ(windowSystemNamedBy(entry.display, entry.waylandDisplay), entry.driver);
+  }
+}
 
 TEST(NoDisplayTest, ExitsNonZeroWithOnlyItsOwnLineOnStandardError) {
   Pipe standardError;

@@ -40,7 +40,8 @@ std::string tooSmallMessage(int rows, int columns) {
 std::unique_ptr<TerminalScreen> TerminalScreen::open(std::FILE* out, std::FILE* in,
                                                      const TerminalScreenOptions& options,
                                                      std::string& whyNot) {
-  const char* type = std::getenv("TERM");
+  const char* type =
+      options.terminalType.empty() ? std::getenv("TERM") : options.terminalType.c_str();
   if (type == nullptr || *type == '\0') {
     whyNot = "TERM is not set, so the terminal's type is unknown";
     return nullptr;
@@ -104,7 +105,11 @@ void TerminalScreen::forgetWhatIsDrawn() {
 void TerminalScreen::fitToTerminalSize() {
   if (gone_) return;
   winsize size{};
-  if (ioctl(fileno(out_), TIOCGWINSZ, &size) == 0 && size.ws_row > 0 && size.ws_col > 0) {
+  if (options_.rows > 0 && options_.columns > 0) {
+    if (LINES != options_.rows || COLS != options_.columns) {
+      resizeterm(options_.rows, options_.columns);
+    }
+  } else if (ioctl(fileno(out_), TIOCGWINSZ, &size) == 0 && size.ws_row > 0 && size.ws_col > 0) {
     resizeterm(size.ws_row, size.ws_col);
   }
   tooSmall_ = LINES < kTextRows || COLS < kTextColumns;

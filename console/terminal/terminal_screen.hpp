@@ -27,12 +27,17 @@ struct TerminalScreenOptions {
   bool reader = false;
   // Where the game draws its countdown; used when reader is set.
   CountdownPlace countdown{2, 32, 42};
+  // The terminfo name of the terminal written to; empty: the environment's TERM.
+  std::string terminalType;
+  // The terminal's size when the output is no terminal that can be asked (a file); 0: ask it.
+  int rows = 0;
+  int columns = 0;
 };
 
 class TerminalScreen {
  public:
   // Takes over the terminal on out (screen) and in (keys): alternate screen, no echo, no line
-  // discipline, hidden cursor, a blank screen. The terminal type is the environment's TERM.
+  // discipline, hidden cursor, a blank screen. out may also be a file, given the type and size.
   // Nothing, with the reason in whyNot, when ncurses cannot work the terminal.
   static std::unique_ptr<TerminalScreen> open(std::FILE* out, std::FILE* in,
                                               const TerminalScreenOptions& options,

@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "adventure/texts.hpp"
 #include "tests/support/whole_game_fixture.hpp"
 #include "tests/terminal/pty_terminal.hpp"
 
@@ -214,6 +215,23 @@ TEST_F(TerminalGame, EveryEndingEndsWithStatusZero) {
     terminal->type("x");
     expectCleanExit(c.name);
   }
+}
+
+TEST_F(TerminalGame, TheTimeOutEndsWithItsTextTheEndPromptAndStatusZero) {
+  if (std::string(FAKETIME_LIBRARY).empty()) GTEST_SKIP() << "libfaketime is not installed";
+  // Every clock and sleep of the game thirty times as fast: ten minutes in twenty seconds.
+  start({"--terminal"}, 30,
+        {"TERM=xterm-256color", "LANG=C.UTF-8",
+         std::string("LD_PRELOAD=") + FAKETIME_SHIM + ":" + FAKETIME_LIBRARY, "FAKETIME=+0 x30"});
+  ASSERT_TRUE(terminal->waitForText(kIntroductionText)) << terminal->describe();
+  terminal->pump(200ms);
+  terminal->type(" ");
+  ASSERT_TRUE(waitForCountdown()) << terminal->describe();
+  ASSERT_TRUE(terminal->waitForText(kTimeOutText[0], 60s)) << terminal->describe();
+  ASSERT_TRUE(terminal->waitForText(kEndPrompt)) << terminal->describe();
+  terminal->pump(200ms);
+  terminal->type("x");
+  expectCleanExit("the time-out");
 }
 
 TEST_F(TerminalGame, CtrlCAndTheCloseSignalsEndTheGameAtOnceWithStatusZero) {

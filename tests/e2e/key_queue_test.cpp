@@ -175,6 +175,26 @@ TEST_F(KeyQueueTest, RealKeyEventsGiveTheTablesCodes) {
   EXPECT_EQ(drained.typed, typed);
 }
 
+// The locks toggled while another window has the keyboard: the window takes their states from
+// the server again when the keyboard comes back, so the next press of each turns it off and
+// counts as its release.
+TEST_F(KeyQueueTest, LockStatesComeBackWithTheFocus) {
+  x_->focus(x_->openWindow());
+  tap(XK_Caps_Lock);
+  tap(XK_Num_Lock);
+  x_->sync();
+  x_->focus(window_);
+  // The focus reaches the probe before the next keys do.
+  std::this_thread::sleep_for(300ms);
+  tap(XK_Caps_Lock);
+  tap(XK_Num_Lock);
+  tap(XK_Caps_Lock);
+  const Drained drained = drain();
+  ASSERT_TRUE(drained.complete) << "the probe did not finish its report";
+  EXPECT_EQ(drained.hits, (std::vector<int>{-100301, -100300, 100301}));
+  EXPECT_TRUE(drained.typed.empty());
+}
+
 // With nothing reading, 5000 presses and releases: the key-hit queue keeps the newest 8191
 // entries in order, the typed-key queue the first 15 keys.
 TEST_F(KeyQueueTest, QueuesKeepTheirCapacityWhileNothingReads) {

@@ -298,17 +298,9 @@ TEST(KeyTranslationTest, KeysRepeatExceptModifiersAndLocks) {
         repeatKey(usb::kLeftShift, kShift), releaseKey(usb::kLeftShift)},
        {100304, -100304},
        {}},
-      {"Print Screen held",
-       {pressKey(usb::kPrintScreen), repeatKey(usb::kPrintScreen), releaseKey(usb::kPrintScreen)},
-       {14080, 14080, -14080},
-       {}},
       {"dead key held",
        {pressKey(46), repeatKey(46), repeatKey(46), releaseKey(46)},
        {3328, 3328, 3328, -3328},
-       {}},
-      {"Scroll Lock held, a lock key",
-       {pressKey(usb::kScrollLock), repeatKey(usb::kScrollLock), releaseKey(usb::kScrollLock)},
-       {17920, -17920},
        {}},
   });
 }
@@ -409,13 +401,17 @@ TEST(KeyTranslationTest, KeysWithoutACodeOfTheirOwnArePressesThatTypeNothing) {
   // 256 times the key's scan code, as for the extended keys; 255 stands in for a key that has no
   // scan code, so that no press is ever 0, which means "no key".
   const KeyboardEvent cyrillicZhe = withLayoutKey(pressKey(51, kCtrl), U'\u0436');  // US ;
+  // Held long enough to repeat once: each repeats but Scroll Lock, a lock key.
+  const auto held = [](int usage) -> Events {
+    return {pressKey(usage), repeatKey(usage), releaseKey(usage)};
+  };
   expectCases({
-      {"Print Screen", tapKey(usb::kPrintScreen), {14080, -14080}, {}},
-      {"Scroll Lock", tapKey(usb::kScrollLock), {17920, -17920}, {}},
-      {"Pause", tapKey(usb::kPause), {17664, -17664}, {}},
-      {"left Windows key", tapKey(usb::kLeftGui), {23296, -23296}, {}},
-      {"right Windows key", tapKey(usb::kRightGui), {23552, -23552}, {}},
-      {"Menu", tapKey(usb::kApplication), {23808, -23808}, {}},
+      {"Print Screen held", held(usb::kPrintScreen), {14080, 14080, -14080}, {}},
+      {"Scroll Lock held", held(usb::kScrollLock), {17920, -17920}, {}},
+      {"Pause held", held(usb::kPause), {17664, 17664, -17664}, {}},
+      {"left Windows key held", held(usb::kLeftGui), {23296, 23296, -23296}, {}},
+      {"right Windows key held", held(usb::kRightGui), {23552, 23552, -23552}, {}},
+      {"Menu held", held(usb::kApplication), {23808, 23808, -23808}, {}},
       {"Ctrl with the left Windows key", tapKey(usb::kLeftGui, kCtrl), {23296, -23296}, {}},
       {"a key the platform could not name", tapKey(0), {65280, -65280}, {}},
       {"a key beyond the keyboard page", tapKey(300), {65280, -65280}, {}},

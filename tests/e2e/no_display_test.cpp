@@ -50,6 +50,8 @@ TEST(NoDisplayTest, ExitsNonZeroWithOnlyItsOwnLineOnStandardError) {
   EXPECT_EQ(message.rfind("ravenmoor: cannot open the game window: ", 0), 0u)
       << "expected our line first, got: " << message;
   EXPECT_EQ(message.find('\n'), message.size() - 1) << "expected one line, got: " << message;
+  EXPECT_NE(message.find("(to play in this terminal: ravenmoor --terminal)"), std::string::npos)
+      << "the way to play without a display, got: " << message;
 }
 
 // A Wayland display that does not exist beside a working X display: the window opens on X11.

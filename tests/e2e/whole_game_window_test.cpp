@@ -1,6 +1,7 @@
 // The whole game of the shared fixture played in the real window with real X key events: after
 // each step the window shows the fixture's screen, the same that the headless game and the
 // terminal show, and the last key ends the program with status 0.
+#include <X11/keysym.h>
 #include <gtest/gtest.h>
 
 #include <chrono>

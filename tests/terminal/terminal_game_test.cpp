@@ -218,7 +218,7 @@ TEST_F(TerminalGame, EveryEndingEndsWithStatusZero) {
 }
 
 TEST_F(TerminalGame, TheTimeOutEndsWithItsTextTheEndPromptAndStatusZero) {
-  if (std::string(FAKETIME_LIBRARY).empty()) GTEST_SKIP() << "libfaketime is not installed";
+  if (std::string(FAKETIME_LIBRARY).empty()) GTEST_SKIP() << "libfaketime is not installed, or cannot run with the sanitizers";
   // Every clock and sleep of the game thirty times as fast: ten minutes in twenty seconds.
   start({"--terminal"}, 30,
         {"TERM=xterm-256color", "LANG=C.UTF-8",

@@ -47,7 +47,6 @@ std::unique_ptr<TerminalScreen> TerminalScreen::open(std::FILE* out, std::FILE* 
     return nullptr;
   }
   if (!terminalTypeKnown(type, whyNot)) return nullptr;
-  if (std::getenv("ESCDELAY") == nullptr) set_escdelay(kEscapeDelayMs);
   SCREEN* curses = newterm(type, out, in);
   if (curses == nullptr) {
     whyNot = std::string("ncurses cannot work the terminal \"") + type + "\"";
@@ -65,6 +64,7 @@ TerminalScreen::TerminalScreen(screen* curses, std::FILE* out, std::FILE* in,
       wanted_(kTextCells, ScreenCell{' ', 0, 0}),
       drawn_(kTextCells, kUnknownCell) {
   set_term(curses_);
+  if (std::getenv("ESCDELAY") == nullptr) set_escdelay(kEscapeDelayMs);
   // Every key as it comes: Ctrl+C, Ctrl+Z, Ctrl+S and Ctrl+Q reach the program as keys.
   raw();
   noecho();

@@ -178,6 +178,21 @@ TEST_F(TerminalGame, TheCountdownRunsAndTheCursorStandsWhereTheTypedLineEnds) {
   expectCleanExit("Ctrl+C");
 }
 
+TEST_F(TerminalGame, AnArrowWhoseBytesArriveSplitIsStillOneKeyNotEscapeAndLetters) {
+  startAtPrompt();
+  // Up is ESC O A from a terminal in keypad mode; a slow link delivers the last byte late. Read
+  // as Escape, 'O' and 'A', the letters would show in the echo.
+  terminal->type("\x1bO");
+  terminal->pump(400ms);
+  terminal->type("A");
+  terminal->pump(300ms);
+  terminal->type("n");
+  ASSERT_TRUE(terminal->waitUntil([&] { return terminal->row(22) == "> N"; }, 5s))
+      << terminal->describe();
+  terminal->type("\x03");
+  expectCleanExit("Ctrl+C");
+}
+
 TEST_F(TerminalGame, EveryEndingEndsWithStatusZero) {
   struct Step {
     const char* keys;
@@ -218,7 +233,8 @@ TEST_F(TerminalGame, EveryEndingEndsWithStatusZero) {
 }
 
 TEST_F(TerminalGame, TheTimeOutEndsWithItsTextTheEndPromptAndStatusZero) {
-  if (std::string(FAKETIME_LIBRARY).empty()) GTEST_SKIP() << "libfaketime is not installed, or cannot run with the sanitizers";
+  if (std::string(FAKETIME_LIBRARY).empty())
+    GTEST_SKIP() << "libfaketime is not installed, or cannot run with the sanitizers";
   // Every clock and sleep of the game thirty times as fast: ten minutes in twenty seconds.
   start({"--terminal"}, 30,
         {"TERM=xterm-256color", "LANG=C.UTF-8",

@@ -23,18 +23,6 @@ constexpr std::int32_t kBackspace = 8;
 constexpr std::int32_t kEnter = 13;
 constexpr std::int32_t kSpace = 32;
 
-// Keys pressed before the prompt (the key that closed a help screen, say) must never reach the
-// line, so both queues are emptied. Each round takes one key hit and up to two typed keys, and
-// the rounds stop only when both queues are found empty.
-void emptyKeyQueues(Console& console) {
-  while (true) {
-    const std::int32_t keyCode = console.nextKeyHit();
-    console.pollKey();
-    const bool typedKeysEmpty = console.pollKey().empty();
-    if (keyCode == 0 && typedKeysEmpty) return;
-  }
-}
-
 // Rounds towards minus infinity, so a negative time left still splits into minutes and seconds
 // from 0 to under 60.
 std::int64_t floorDivide(std::int64_t dividend, std::int64_t divisor) {
@@ -60,6 +48,19 @@ void applyKey(std::string& typedText, std::int32_t keyCode) {
 }
 
 }  // namespace
+
+// Keys pressed before the prompt (the key that closed a help screen, say) must never reach the
+// line, so both queues are emptied. Each round takes one key hit and up to two typed keys, and
+// the rounds stop only when both queues are found empty. pollKey never blocks here: the key hit
+// between its calls keeps it from taking the rounds for a wait.
+void emptyKeyQueues(Console& console) {
+  while (true) {
+    const std::int32_t keyCode = console.nextKeyHit();
+    console.pollKey();
+    const bool typedKeysEmpty = console.pollKey().empty();
+    if (keyCode == 0 && typedKeysEmpty) return;
+  }
+}
 
 void drawCountdown(Console& console, std::int64_t remainingMs) {
   // In whole milliseconds the split is exact: seconds stay from 0 to under 60 while time is left.

@@ -16,6 +16,10 @@ namespace ravenmoor {
 // time runs out first. Automatic display is on at entry and again on return.
 std::string readTimedCommand(Console& console, const GameState& state);
 
+// Empties both key queues the way the command input does on entry: rounds of one key hit and two
+// typed keys until both are found empty. Never waits, however many entries are left over.
+void emptyKeyQueues(Console& console);
+
 // Whole milliseconds left until state.deadline at clock reading nowSeconds, both seconds since
 // local midnight; a deadline that lies past midnight is counted on across it. Negative once the
 // time is up.

@@ -46,8 +46,9 @@ class Console : public KeySink {
 
   // --- keyboard (game thread) ---
   // The oldest typed key: "", one character, or the two characters 0 and scan code. When none
-  // waits it blocks for about a millisecond (woken at once by a key) so that key-wait loops
-  // built on it never spin a core.
+  // waits it returns at once the first two times in a row; from the third empty poll with no
+  // other console call between, it blocks for about a millisecond (woken at once by a key), so
+  // that key-wait loops built on it never spin a core while emptying the queues never waits.
   std::string pollKey();
   // The oldest key hit, or 0 at once when none waits.
   std::int32_t nextKeyHit();
@@ -94,8 +95,8 @@ class Console : public KeySink {
   std::atomic<bool> closeRequested_{false};
   const std::int64_t timeOfDayMsAtStart_;
   Picture presentedPicture_;  // reused by presentScreen, which runs 30 times a second
-  double pacingMarkMs_ = 0;  // the slot of the last pass that limitRate let through
-  int idlePolls_ = 0;        // pollKey calls in a row, with nothing else between, that found nothing
+  double pacingMarkMs_ = 0;   // the slot of the last pass that limitRate let through
+  int idlePolls_ = 0;  // pollKey calls in a row, with nothing else between, that found nothing
 
   mutable std::mutex displayMutex_;
   AutoDisplay autoDisplay_ = AutoDisplay::on;

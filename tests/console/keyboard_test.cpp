@@ -129,6 +129,12 @@ TEST_F(KeyboardTest, PollKeyBlocksOnlyFromTheThirdEmptyPollInARow) {
     }
     EXPECT_EQ(caseHost.sleeps().size(), callCase.sleeps);
   }
+  // A wait that goes on blocks for a millisecond at a time at first, then for 15: the idle game
+  // wakes some 70 times a second rather than a thousand.
+  for (int poll = 0; poll < 60; ++poll) EXPECT_EQ(console.pollKey(), "");
+  std::vector<int> expectedSleepsMs(48, 1);
+  expectedSleepsMs.resize(58, 15);
+  EXPECT_EQ(host.sleeps(), expectedSleepsMs);
 }
 
 TEST_F(KeyboardTest, EmptyingAFullKeyHitQueueNeverWaits) {

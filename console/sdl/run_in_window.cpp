@@ -7,6 +7,7 @@
 #include "console/sdl/game_thread.hpp"
 #include "console/sdl/platform_events.hpp"
 #include "console/sdl/sdl_window.hpp"
+#include "console/sdl/window_identity.hpp"
 
 namespace ravenmoor {
 namespace {
@@ -25,6 +26,7 @@ int runInWindow(const std::function<void(Console&)>& gameMain) {
 }
 
 int runInWindow(const std::function<void(Console&)>& gameMain, const SdlHostFactory& makeHost) {
+  nameApplicationForDesktop();
   std::string whyNot;
   if (!startWindowSystem(whyNot)) return cannotOpen(whyNot);
   const PlatformEvents events = registerPlatformEvents();

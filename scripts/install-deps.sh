@@ -10,6 +10,9 @@ packages=(
   faketime                         # the real-window time-out, run on fast clocks
   clang libclang-rt-14-dev         # the fuzz target (libFuzzer) and sanitizer runtimes
   procps                           # ps, for the benchmark's CPU figures
+  libpng-dev                       # the icons, drawn at build time
+  dpkg-dev file                    # the Debian package: dpkg-shlibdeps, and CPack's look at binaries
+  desktop-file-utils appstream lintian  # the package test: desktop entry, metainfo, lintian
 )
 
 missing=()

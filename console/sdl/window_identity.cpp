@@ -18,8 +18,8 @@ static_assert(sizeof(Rgb) == 3, "the icon's pixels are handed to SDL as packed R
 }  // namespace
 
 void nameApplicationForDesktop() {
-  // SDL 2.26 takes these from the environment, not from its hints. Nothing else runs yet, so
-  // changing the environment is safe here.
+  // SDL 2.26 takes these from the environment, not from its hints (measured: the hint is
+  // ignored); no other thread runs yet, so changing the environment is safe.
   setenv("SDL_VIDEO_X11_WMCLASS", kApplicationId, 0);
   setenv("SDL_VIDEO_WAYLAND_WMCLASS", kApplicationId, 0);
 }

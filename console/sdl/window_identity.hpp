@@ -6,8 +6,9 @@
 
 namespace ravenmoor {
 
-// Names the application to the window system. Call before SDL's video starts: SDL reads the
-// class once, when it connects. A class the user set in the environment is kept.
+// Names the application to the window system. Call before SDL's video starts, which reads the
+// class once, and before any other thread runs: the name goes through the environment. A class
+// the user set in the environment is kept.
 void nameApplicationForDesktop();
 
 // Gives the window the game's icon. Right after the window is created; a failure leaves the

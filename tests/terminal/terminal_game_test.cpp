@@ -208,7 +208,7 @@ TEST_F(TerminalGame, EveryEndingEndsWithStatusZero) {
       {"victory",
        {{"s\r", "drumbeat"},
         {"e\r", "pipe is leaking"},
-        {"e\r", "only bedrolls"},
+        {"e\r", "the sleepers are gone"},
         {"s\r", "Hundreds of rats"},
         {"w\r", "rumbling snore"},
         {"s\r", "Candlelight glows"},

@@ -13,6 +13,10 @@ enum OptionId : int {
   kVersion = 'V',
   kScale = 256,
   kFullscreen,
+  kRecord,
+  kReplay,
+  kHeadless,
+  kScreenshot,
 };
 
 constexpr option kOptions[] = {
@@ -20,6 +24,10 @@ constexpr option kOptions[] = {
     {"version", no_argument, nullptr, kVersion},
     {"scale", required_argument, nullptr, kScale},
     {"fullscreen", no_argument, nullptr, kFullscreen},
+    {"record", required_argument, nullptr, kRecord},
+    {"replay", required_argument, nullptr, kReplay},
+    {"headless", no_argument, nullptr, kHeadless},
+    {"screenshot", required_argument, nullptr, kScreenshot},
     {nullptr, 0, nullptr, 0},
 };
 
@@ -30,6 +38,18 @@ std::optional<int> scaleFrom(std::string_view text) {
   if (error != std::errc{} || end != text.data() + text.size()) return std::nullopt;
   if (factor < 1 || factor > kLargestScale) return std::nullopt;
   return factor;
+}
+
+// Options that only make sense together; empty when the combination is fine.
+std::string combinationError(const CommandLine& commandLine) {
+  if (commandLine.recordFile && commandLine.replayFile) {
+    return "--record and --replay cannot be used together";
+  }
+  if (commandLine.headless && !commandLine.replayFile) return "--headless needs --replay FILE";
+  if (commandLine.screenshotFile && !(commandLine.replayFile && commandLine.headless)) {
+    return "--screenshot needs --replay FILE --headless";
+  }
+  return {};
 }
 
 }  // namespace
@@ -61,6 +81,18 @@ ParsedCommandLine parseCommandLine(int argc, char* argv[]) {
       case kFullscreen:
         commandLine.fullscreen = true;
         break;
+      case kRecord:
+        commandLine.recordFile = optarg;
+        break;
+      case kReplay:
+        commandLine.replayFile = optarg;
+        break;
+      case kHeadless:
+        commandLine.headless = true;
+        break;
+      case kScreenshot:
+        commandLine.screenshotFile = optarg;
+        break;
       case ':':
         parsed.error = std::string("option ") + argv[optind - 1] + " needs a value";
         return parsed;
@@ -73,6 +105,8 @@ ParsedCommandLine parseCommandLine(int argc, char* argv[]) {
     parsed.error = std::string("unexpected argument \"") + argv[optind] + "\"";
     return parsed;
   }
+  parsed.error = combinationError(commandLine);
+  if (!parsed.error.empty()) return parsed;
   parsed.commandLine = commandLine;
   return parsed;
 }
@@ -87,6 +121,12 @@ std::string usageText(std::string_view programName) {
       "  --scale N         show the 640 x 480 screen at N times its size (1 to 8),\n"
       "                    or \"auto\" for the largest that fits the desktop\n"
       "  --fullscreen      start in fullscreen (Alt+Enter toggles it)\n"
+      "  --record FILE     record the game as it is played into FILE\n"
+      "  --replay FILE     play a recorded game back at its own pace; keys do nothing,\n"
+      "                    closing the window or Ctrl+Break ends it\n"
+      "  --headless        with --replay: no window, as fast as possible; prints the\n"
+      "                    exit status and a digest of the final screen\n"
+      "  --screenshot FILE with --replay --headless: save the final screen as PNG\n"
       "  -h, --help        show this help and exit\n"
       "  -V, --version     show the version and exit\n";
   return usage;

@@ -18,6 +18,10 @@ struct CommandLine {
   bool showVersion = false;
   std::optional<int> scale;  // 1 to kLargestScale, or kScaleAuto; unset: the desktop decides
   bool fullscreen = false;
+  std::optional<std::string> recordFile;      // --record: write the game to this recording
+  std::optional<std::string> replayFile;      // --replay: play this recording back
+  bool headless = false;                      // --headless: replay without a window
+  std::optional<std::string> screenshotFile;  // --screenshot: the final screen of a replay, PNG
 };
 
 struct ParsedCommandLine {

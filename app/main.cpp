@@ -1,10 +1,12 @@
 // The program: reads the command line, then runs the game on the host it picks.
 #include <cstdio>
 #include <cstring>
+#include <functional>
 #include <string>
 
 #include "adventure/game_main.hpp"
 #include "app/command_line.hpp"
+#include "app/recorded_runs.hpp"
 #include "console/sdl/run_in_window.hpp"
 #include "ravenmoor_version.hpp"
 
@@ -35,6 +37,19 @@ int main(int argc, char* argv[]) {
   if (commandLine.showVersion) {
     std::printf("%s %s\n", programName, ravenmoor::kVersion);
     return 0;
+  }
+  const ravenmoor::GameRunner inWindow = [](const std::function<void(ravenmoor::Console&)>& game) {
+    return ravenmoor::runInWindow(game);
+  };
+  if (commandLine.replayFile && commandLine.headless) {
+    return ravenmoor::replayGameHeadless(programName, *commandLine.replayFile,
+                                         commandLine.screenshotFile.value_or(""));
+  }
+  if (commandLine.replayFile) {
+    return ravenmoor::replayGame(programName, *commandLine.replayFile, inWindow);
+  }
+  if (commandLine.recordFile) {
+    return ravenmoor::recordGame(programName, *commandLine.recordFile, inWindow);
   }
   return ravenmoor::runInWindow(ravenmoor::main);
 }

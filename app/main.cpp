@@ -1,4 +1,5 @@
 // The program: reads the command line, then runs the game on the host it picks.
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <functional>
@@ -42,8 +43,10 @@ int main(int argc, char* argv[]) {
     return ravenmoor::runInWindow(game);
   };
   if (commandLine.replayFile && commandLine.headless) {
+    // A screenshot is as large as the window would be; "auto" has no desktop to fit here.
+    const int scale = std::max(1, commandLine.scale.value_or(1));
     return ravenmoor::replayGameHeadless(programName, *commandLine.replayFile,
-                                         commandLine.screenshotFile.value_or(""));
+                                         commandLine.screenshotFile.value_or(""), scale);
   }
   if (commandLine.replayFile) {
     return ravenmoor::replayGame(programName, *commandLine.replayFile, inWindow);

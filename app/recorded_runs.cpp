@@ -12,6 +12,7 @@
 #include "console/replay/recorder.hpp"
 #include "console/replay/recording_format.hpp"
 #include "console/replay/replayer.hpp"
+#include "console/screenshot/png_file.hpp"
 #include "console/steady_clock_host.hpp"
 #include "ravenmoor_version.hpp"
 
@@ -78,14 +79,19 @@ int replayGame(const char* programName, const std::string& replayFile, const Gam
 }
 
 int replayGameHeadless(const char* programName, const std::string& replayFile,
-                       const std::string& screenshotFile) {
+                       const std::string& screenshotFile, int scale) {
   const std::optional<Recording> recording = loadRecording(programName, replayFile);
   if (!recording) return kRecordingUnusable;
   const HeadlessReplay replay = replayHeadless(*recording, ravenmoor::main);
   reportOutcome(programName, replayFile, replay.outcome);
   std::printf("exit status %d, page 0 digest %s\n", replay.outcome.exitStatus,
               pageDigest(replay.finalPage0).c_str());
-  (void)screenshotFile;
+  std::string whyNot;
+  if (!screenshotFile.empty() && !writePng(screenshotFile, replay.finalPage0, scale, whyNot)) {
+    std::fprintf(stderr, "%s: cannot save the screen to %s: %s\n", programName,
+                 screenshotFile.c_str(), whyNot.c_str());
+    return kRecordingUnusable;
+  }
   return replay.outcome.exitStatus;
 }
 

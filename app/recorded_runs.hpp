@@ -23,8 +23,8 @@ int recordGame(const char* programName, const std::string& recordFile, const Gam
 int replayGame(const char* programName, const std::string& replayFile, const GameRunner& runGame);
 
 // Replays replayFile without a window, prints the exit status and the final page 0's digest, and
-// saves the final screen as PNG into screenshotFile when it is not empty.
+// saves the final screen as PNG at scale into screenshotFile when it is not empty.
 int replayGameHeadless(const char* programName, const std::string& replayFile,
-                       const std::string& screenshotFile);
+                       const std::string& screenshotFile, int scale);
 
 }  // namespace ravenmoor

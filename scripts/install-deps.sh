@@ -7,6 +7,7 @@ packages=(
   libgtest-dev libgmock-dev        # unit and game tests
   libsdl2-dev                      # the window
   nlohmann-json3-dev               # the recording files (JSON Lines)
+  libpng-dev                       # screenshots
   xvfb xdotool libx11-dev libxtst-dev x11-xkb-utils  # real-window tests on a virtual X server
   faketime                         # the real-window time-out, run on fast clocks
   clang libclang-rt-14-dev         # the fuzz target (libFuzzer) and sanitizer runtimes

@@ -2,8 +2,11 @@
 
 #include <chrono>
 #include <cmath>
+#include <cstdio>
 #include <optional>
 
+#include "console/screenshot/png_file.hpp"
+#include "console/screenshot/screenshot_file.hpp"
 #include "console/sdl/sdl_keyboard.hpp"
 
 namespace ravenmoor {
@@ -67,7 +70,23 @@ void EventLoop::handle(const SDL_Event& event) {
     window_.redrawAll();
     return;
   }
+  if (event.type == SDL_KEYDOWN && event.key.keysym.scancode == SDL_SCANCODE_PRINTSCREEN &&
+      event.key.repeat == 0) {
+    saveScreenshot();
+  }
+  // Print Screen included: the console gets every key, whatever the window did with it.
   if (std::optional<KeyboardEvent> key = keyboardEventFrom(event)) keys_.handle(*key);
+}
+
+void EventLoop::saveScreenshot() {
+  const std::string path = newScreenshotPath().string();
+  std::string whyNot;
+  if (writePng(path, window_.shownPicture(), window_.shownScale(), whyNot)) {
+    std::fprintf(stderr, "ravenmoor: saved the screen to %s\n", path.c_str());
+  } else {
+    std::fprintf(stderr, "ravenmoor: cannot save the screen to %s: %s\n", path.c_str(),
+                 whyNot.c_str());
+  }
 }
 
 }  // namespace ravenmoor

@@ -1,5 +1,6 @@
 #include "console/sdl/sdl_window.hpp"
 
+#include <algorithm>
 #include <array>
 #include <cstring>
 #include <string_view>
@@ -125,6 +126,23 @@ void SdlWindow::redrawAll() {
   if (surface == nullptr) return;
   SDL_BlitSurface(shown_, nullptr, surface, nullptr);
   SDL_UpdateWindowSurface(window_);
+}
+
+Picture SdlWindow::shownPicture() const {
+  Picture picture;
+  picture.pixels.resize(std::size_t{kScreenWidthPx} * kScreenHeightPx);
+  for (int y = 0; y < kScreenHeightPx; ++y) {
+    std::memcpy(picture.pixels.data() + std::size_t(y) * kScreenWidthPx, rowOf(shown_, y),
+                kScreenWidthPx);
+  }
+  return picture;
+}
+
+int SdlWindow::shownScale() const {
+  int width = 0;
+  int height = 0;
+  SDL_GetWindowSize(window_, &width, &height);
+  return std::max(1, std::min(width / kScreenWidthPx, height / kScreenHeightPx));
 }
 
 }  // namespace ravenmoor

@@ -30,6 +30,9 @@ class SdlWindow {
   void show(const Picture& picture);
   // Sends the whole picture again, after the window system lost what the window showed.
   void redrawAll();
+  // What the window shows now, as colour numbers, and the whole number of times it is enlarged.
+  Picture shownPicture() const;
+  int shownScale() const;
 
  private:
   SdlWindow(SDL_Window* window, SDL_Surface* shown);

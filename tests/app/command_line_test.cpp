@@ -38,6 +38,25 @@ TEST(CommandLineTest, OptionsAreRead) {
   EXPECT_EQ(parse({"--scale", "auto"}).commandLine->scale, kScaleAuto);
 }
 
+TEST(CommandLineTest, RecordingOptionsAreRead) {
+  EXPECT_EQ(parse({"--record", "game.rec"}).commandLine->recordFile, "game.rec");
+  EXPECT_EQ(parse({"--record=a b"}).commandLine->recordFile, "a b");
+  const ParsedCommandLine replay = parse({"--replay", "game.rec"});
+  ASSERT_TRUE(replay.commandLine) << replay.error;
+  EXPECT_EQ(replay.commandLine->replayFile, "game.rec");
+  EXPECT_FALSE(replay.commandLine->headless);
+  EXPECT_FALSE(replay.commandLine->recordFile);
+  const ParsedCommandLine headless =
+      parse({"--replay", "game.rec", "--headless", "--screenshot", "end.png"});
+  ASSERT_TRUE(headless.commandLine) << headless.error;
+  EXPECT_TRUE(headless.commandLine->headless);
+  EXPECT_EQ(headless.commandLine->screenshotFile, "end.png");
+  // Without these options nothing of recording happens.
+  const ParsedCommandLine plain = parse({});
+  EXPECT_FALSE(plain.commandLine->recordFile || plain.commandLine->replayFile ||
+               plain.commandLine->headless || plain.commandLine->screenshotFile);
+}
+
 TEST(CommandLineTest, WrongArgumentsSayWhatWasWrong) {
   struct Case {
     std::vector<std::string> arguments;
@@ -52,6 +71,14 @@ TEST(CommandLineTest, WrongArgumentsSayWhatWasWrong) {
       {{"--frobnicate"}, "unknown option --frobnicate"},
       {{"-x"}, "unknown option -x"},
       {{"extra"}, "unexpected argument \"extra\""},
+      {{"--record"}, "option --record needs a value"},
+      {{"--replay"}, "option --replay needs a value"},
+      {{"--screenshot"}, "option --screenshot needs a value"},
+      {{"--record", "a", "--replay", "b"}, "--record and --replay cannot be used together"},
+      {{"--headless"}, "--headless needs --replay FILE"},
+      {{"--record", "a", "--headless"}, "--headless needs --replay FILE"},
+      {{"--screenshot", "x.png"}, "--screenshot needs --replay FILE --headless"},
+      {{"--replay", "a", "--screenshot", "x.png"}, "--screenshot needs --replay FILE --headless"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.arguments.empty() ? "" : c.arguments.front());

@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <array>
 #include <cstring>
-#include <string_view>
 #include <vector>
 
 #include "console/palette.hpp"
@@ -13,8 +12,6 @@ namespace ravenmoor {
 namespace {
 
 constexpr const char* kWindowTitle = "Untitled";
-// Drivers that put a window on a screen; SDL's others (offscreen, dummy, kmsdrm, ...) do not.
-constexpr std::array<std::string_view, 2> kWindowSystemDrivers = {"x11", "wayland"};
 
 std::uint8_t* rowOf(SDL_Surface* surface, int y) {
   return static_cast<std::uint8_t*>(surface->pixels) + y * surface->pitch;
@@ -30,30 +27,6 @@ bool setPalette(SDL_Surface* surface) {
 }
 
 }  // namespace
-
-bool startWindowSystem(std::string& whyNot) {
-  // Only window systems are tried, so SDL never takes over a text console's screen. A driver the
-  // user names in SDL_VIDEODRIVER still wins, and is checked below.
-  SDL_SetHint(SDL_HINT_VIDEODRIVER, "x11,wayland");
-  if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
-    whyNot = std::string("no X11 or Wayland display (is DISPLAY set?): ") + SDL_GetError();
-    return false;
-  }
-  const char* driver = SDL_GetCurrentVideoDriver();
-  const std::string_view name = driver != nullptr ? driver : "none";
-  if (name == "x11") {
-    // X11 can take the window surface as it is; SDL would otherwise draw it through OpenGL,
-    // which costs much memory, and CPU under a software renderer, for a picture that changes a
-    // few rows at a time. Wayland has no such way, so there SDL's default stays.
-    SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
-  }
-  for (std::string_view accepted : kWindowSystemDrivers) {
-    if (name == accepted) return true;
-  }
-  whyNot = "SDL's video driver \"" + std::string(name) + "\" shows no window on a screen";
-  SDL_Quit();
-  return false;
-}
 
 std::unique_ptr<SdlWindow> SdlWindow::open(std::string& whyNot) {
   SDL_Window* window =

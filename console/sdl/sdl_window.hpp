@@ -1,6 +1,6 @@
-// The game's window: connects to the window system, opens the fixed 640 x 480 window titled
-// "Untitled" and draws pictures of page 0 into it through the window surface, sending only the
-// pixel rows that changed. Main thread only.
+// The game's window: opens the fixed 640 x 480 window titled "Untitled" and draws pictures of
+// page 0 into it through the window surface, sending only the pixel rows that changed. Main
+// thread only.
 #pragma once
 
 #include <SDL.h>
@@ -12,11 +12,6 @@
 #include "console/picture.hpp"
 
 namespace ravenmoor {
-
-// Starts SDL's video and event subsystems on a real window system. Returns false, with the reason
-// in whyNot, when there is none: SDL would otherwise fall back to an invisible driver and the
-// game would run where nobody can see it.
-bool startWindowSystem(std::string& whyNot);
 
 class SdlWindow {
  public:

@@ -10,16 +10,18 @@
 namespace ravenmoor::e2e {
 
 // The game with DISPLAY (and nothing else of the window system's variables) as given, plus any
-// further "NAME=value" entries and command-line arguments; its output goes where the test's goes
-// unless descriptors redirect it.
+// further "NAME=value" entries, without the variables named in unset, with the command-line
+// arguments given; its output goes where the test's goes unless descriptors redirect it.
 inline std::unique_ptr<ChildProcess> startGame(const std::string& display,
                                                std::vector<std::pair<int, int>> descriptors = {},
                                                std::vector<std::string> environment = {},
+                                               const std::vector<std::string>& unset = {},
                                                const std::vector<std::string>& arguments = {}) {
   ChildSetup setup;
   setup.arguments = {RAVENMOOR_BINARY};
   setup.arguments.insert(setup.arguments.end(), arguments.begin(), arguments.end());
   setup.unsetEnvironment = {"DISPLAY", "WAYLAND_DISPLAY", "SDL_VIDEODRIVER"};
+  setup.unsetEnvironment.insert(setup.unsetEnvironment.end(), unset.begin(), unset.end());
   setup.setEnvironment = std::move(environment);
   if (!display.empty()) setup.setEnvironment.push_back("DISPLAY=" + display);
   setup.descriptors = std::move(descriptors);

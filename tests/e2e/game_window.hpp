@@ -51,6 +51,9 @@ class GameWindowTest : public ::testing::Test {
   virtual void beforeLaunch() {}
   virtual std::vector<std::string> gameEnvironment() { return {}; }
   virtual std::vector<std::string> gameArguments() { return {}; }
+  // The test's descriptors the game gets as its own (parent's -> child's), such as a pipe for
+  // its standard error.
+  virtual std::vector<std::pair<int, int>> gameDescriptors() { return {}; }
 
   // The game's window, looked up again when the last one seen is gone: SDL may replace the
   // first window it makes. 0 when none appears within the patience.

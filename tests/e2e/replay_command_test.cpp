@@ -32,7 +32,7 @@ GameRun runGame(const std::vector<std::string>& arguments) {
   Pipe out;
   Pipe err;
   std::unique_ptr<ChildProcess> game =
-      startGame("", {{out.writeEnd, STDOUT_FILENO}, {err.writeEnd, STDERR_FILENO}}, {}, arguments);
+      startGame("", {{out.writeEnd, STDOUT_FILENO}, {err.writeEnd, STDERR_FILENO}}, {}, {}, arguments);
   out.closeWriteEnd();
   err.closeWriteEnd();
   GameRun run;

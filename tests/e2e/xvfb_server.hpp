@@ -17,6 +17,8 @@ class XvfbServer {
   bool ready() const { return !display_.empty(); }
   // The value for DISPLAY, such as ":3"; empty when the server did not start.
   const std::string& display() const { return display_; }
+  // Sends signal to the server while it runs: SIGSTOP freezes it, SIGKILL makes it die.
+  void signal(int signalNumber) { process_->signal(signalNumber); }
 
  private:
   std::unique_ptr<ChildProcess> process_;

@@ -11,6 +11,7 @@
 #include "console/sdl/game_thread.hpp"
 #include "console/sdl/platform_events.hpp"
 #include "console/sdl/sdl_window.hpp"
+#include "console/sdl/window_identity.hpp"
 #include "console/sdl/window_system.hpp"
 
 namespace ravenmoor {
@@ -35,6 +36,7 @@ int runInWindow(const std::function<void(Console&)>& gameMain) {
 }
 
 int runInWindow(const std::function<void(Console&)>& gameMain, const SdlHostFactory& makeHost) {
+  nameApplicationForDesktop();
   guardStartUp(kStartUpLimit, std::string(kCannotOpen) + "the display did not answer within " +
                                   std::to_string(kStartUpLimit.count()) + " seconds\n");
   std::string whyNot;

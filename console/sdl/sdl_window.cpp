@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "console/palette.hpp"
+#include "console/sdl/window_identity.hpp"
 
 namespace ravenmoor {
 
@@ -36,6 +37,7 @@ std::unique_ptr<SdlWindow> SdlWindow::open(std::string& whyNot) {
     whyNot = SDL_GetError();
     return nullptr;
   }
+  setWindowIcon(window);
   SDL_Surface* shown =
       SDL_CreateRGBSurfaceWithFormat(0, kScreenWidthPx, kScreenHeightPx, 8, SDL_PIXELFORMAT_INDEX8);
   if (shown == nullptr || !setPalette(shown)) {

@@ -12,12 +12,14 @@
 
 #include "adventure/texts.hpp"
 #include "game_window.hpp"
+#include "tests/support/screen_text.hpp"
 
 namespace ravenmoor::e2e {
 namespace {
 
 using namespace std::chrono_literals;
 namespace fs = std::filesystem;
+using ravenmoor::testing::trimmedScreenRow;
 
 const fs::path kRecordings = fs::path(RAVENMOOR_SOURCE_DIR) / "tests/recordings";
 
@@ -41,17 +43,27 @@ class VictoryReplayTest : public GameWindowTest {
 
 TEST_F(VictoryReplayTest, PlaysItselfToTheVictoryAtItsPaceWhileKeysDoNothing) {
   const auto started = std::chrono::steady_clock::now();
-  ASSERT_TRUE(showsIntroduction());
-  // A player's keys would quit, or leave the introduction early; in a replay they do nothing.
-  x_->tap(XK_space);
-  enterCommand("quit");
-  ASSERT_TRUE(showsCommandInputAt(1));
-  ASSERT_TRUE(showsCommandInputAt(9));
-  ASSERT_TRUE(showsRow(1, kVictoryText[0], 30s));
-  ASSERT_TRUE(showsRow(30, kEndPrompt, 30s));
-  const std::optional<int> status = exitStatus(30s);
+  // Watch the window until the replay ends. A replay moves at the recorded pace, so a screen that
+  // stood for a moment may pass between two looks; the victory text stood for half a second.
+  bool typed = false;
+  bool victorySeen = false;
+  std::optional<int> status;
+  while (!status && std::chrono::steady_clock::now() - started < 60s) {
+    if (std::optional<Picture> shown = x_->pictureOf(window())) {
+      if (!typed) {
+        // A player's keys would leave the introduction or quit; in a replay they do nothing.
+        x_->tap(XK_space);
+        enterCommand("quit");
+        typed = true;
+      }
+      victorySeen = victorySeen || trimmedScreenRow(*shown, 1) == kVictoryText[0];
+    }
+    status = exitStatus(20ms);
+  }
   ASSERT_TRUE(status) << "the replay did not end by itself";
   EXPECT_EQ(*status, 0);
+  EXPECT_TRUE(typed) << "the window never showed a picture";
+  EXPECT_TRUE(victorySeen) << "the replay never showed the victory";
   const auto took = std::chrono::steady_clock::now() - started;
   const auto recorded = recordedLength(kRecordings / "victory.jsonl");
   EXPECT_GE(took, recorded * 9 / 10) << "the replay ran faster than the recorded game";
@@ -67,7 +79,8 @@ class ClosingReplayTest : public GameWindowTest, public ::testing::WithParamInte
 };
 
 TEST_P(ClosingReplayTest, EndsTheReplayAtOnceWithStatusZero) {
-  ASSERT_TRUE(showsCommandInputAt(1));
+  // The recorded player stood at location 2 for most of the ten minutes.
+  ASSERT_TRUE(showsCommandInputAt(2));
   if (GetParam() == Closing::closeButton) {
     x_->requestClose(window());
   } else {

@@ -1,5 +1,6 @@
 // The program: reads the command line, then runs the game on the host it picks.
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <string>
 
@@ -27,7 +28,7 @@ int main(int argc, char* argv[]) {
                  parsed.error.c_str(), programName);
     return kUsageError;
   }
-  const ravenmoor::CommandLine& commandLine = *parsed.commandLine;
+  ravenmoor::CommandLine commandLine = *parsed.commandLine;
   if (commandLine.showHelp) {
     std::fputs(ravenmoor::usageText(programName).c_str(), stdout);
     return 0;
@@ -36,5 +37,14 @@ int main(int argc, char* argv[]) {
     std::printf("%s %s\n", programName, ravenmoor::kVersion);
     return 0;
   }
-  return ravenmoor::runInWindow(ravenmoor::main);
+  // A malformed scale in the environment is the player's own setting: refused before any window,
+  // as a malformed option is.
+  const std::string scaleError = ravenmoor::applyScaleVariable(
+      commandLine, std::getenv(ravenmoor::kScaleVariable));
+  if (!scaleError.empty()) {
+    std::fprintf(stderr, "%s: %s\n", programName, scaleError.c_str());
+    return kUsageError;
+  }
+  return ravenmoor::runInWindow(ravenmoor::main,
+                                {.scale = commandLine.scale, .fullscreen = commandLine.fullscreen});
 }

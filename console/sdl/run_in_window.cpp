@@ -18,13 +18,15 @@ int cannotOpen(const std::string& reason) {
 
 }  // namespace
 
-int runInWindow(const std::function<void(Console&)>& gameMain) {
-  return runInWindow(gameMain, [](std::uint32_t pictureEventType) {
-    return std::make_unique<SdlHost>(pictureEventType);
-  });
+int runInWindow(const std::function<void(Console&)>& gameMain, const WindowOptions& options) {
+  return runInWindow(
+      gameMain,
+      [](std::uint32_t pictureEventType) { return std::make_unique<SdlHost>(pictureEventType); },
+      options);
 }
 
-int runInWindow(const std::function<void(Console&)>& gameMain, const SdlHostFactory& makeHost) {
+int runInWindow(const std::function<void(Console&)>& gameMain, const SdlHostFactory& makeHost,
+                const WindowOptions& options) {
   std::string whyNot;
   if (!startWindowSystem(whyNot)) return cannotOpen(whyNot);
   const PlatformEvents events = registerPlatformEvents();
@@ -32,7 +34,7 @@ int runInWindow(const std::function<void(Console&)>& gameMain, const SdlHostFact
   Console console(*host);
   // The game starts while the window opens; until the event loop runs, what it draws waits.
   GameThread game(console, gameMain, events.gameEnded);
-  std::unique_ptr<SdlWindow> window = SdlWindow::open(whyNot);
+  std::unique_ptr<SdlWindow> window = SdlWindow::open(options, whyNot);
   if (!window) {
     console.closeRequested();
     host->stopTakingPictures();

@@ -58,6 +58,8 @@ std::unique_ptr<SdlWindow> SdlWindow::open(const WindowOptions& options, std::st
   if (!choice.lowered.empty()) std::fprintf(stderr, "ravenmoor: %s\n", choice.lowered.c_str());
   if (choice.scale != 1) {
     SDL_SetWindowSize(window, kScreenWidthPx * choice.scale, kScreenHeightPx * choice.scale);
+    // Placed for its first size; a larger window would reach past the desktop's edge.
+    SDL_SetWindowPosition(window, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED);
   }
   std::unique_ptr<SdlWindow> opened(new SdlWindow(window, choice.scale, options.fullscreen));
   if (options.fullscreen) SDL_SetWindowFullscreen(window, SDL_WINDOW_FULLSCREEN_DESKTOP);

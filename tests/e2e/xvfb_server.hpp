@@ -11,7 +11,8 @@ namespace ravenmoor::e2e {
 
 class XvfbServer {
  public:
-  XvfbServer();
+  // screen: the screen's size and depth, as Xvfb's -screen takes it ("2048x1536x24").
+  explicit XvfbServer(const std::string& screen = "1024x768x24");
   ~XvfbServer();
 
   bool ready() const { return !display_.empty(); }

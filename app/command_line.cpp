@@ -2,7 +2,6 @@
 
 #include <getopt.h>
 
-
 namespace ravenmoor {
 
 namespace {

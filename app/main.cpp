@@ -39,8 +39,8 @@ int main(int argc, char* argv[]) {
   }
   // A malformed scale in the environment is the player's own setting: refused before any window,
   // as a malformed option is.
-  const std::string scaleError = ravenmoor::applyScaleVariable(
-      commandLine, std::getenv(ravenmoor::kScaleVariable));
+  const std::string scaleError =
+      ravenmoor::applyScaleVariable(commandLine, std::getenv(ravenmoor::kScaleVariable));
   if (!scaleError.empty()) {
     std::fprintf(stderr, "%s: %s\n", programName, scaleError.c_str());
     return kUsageError;

@@ -6,6 +6,7 @@
 
 #include "console/palette.hpp"
 #include "console/picture.hpp"
+#include "console/window_scale.hpp"
 #include "tests/support/screen_text.hpp"
 
 namespace ravenmoor::bench {
@@ -46,13 +47,18 @@ WindowProbe::~WindowProbe() {
 std::optional<std::string> WindowProbe::rowText(Window window, int row) {
   XWindowAttributes attributes{};
   if (window == 0 || XGetWindowAttributes(display_, window, &attributes) == 0) return std::nullopt;
-  if (attributes.map_state != IsViewable || attributes.width != kScreenWidthPx ||
-      attributes.height != kScreenHeightPx) {
+  if (attributes.map_state != IsViewable) return std::nullopt;
+  // The picture sits in the window as the game places it: filling a window of its own scale, or
+  // centred in a fullscreen one.
+  const Placement placement = placeInOutput(attributes.width, attributes.height);
+  if (placement.xPx + placement.widthPx > attributes.width ||
+      placement.yPx + placement.heightPx > attributes.height) {
     return std::nullopt;
   }
+  const int scale = placement.scale;
   const int top = (row - 1) * kCellHeightPx;
-  XImage* band =
-      XGetImage(display_, window, 0, top, kScreenWidthPx, kCellHeightPx, AllPlanes, ZPixmap);
+  XImage* band = XGetImage(display_, window, placement.xPx, placement.yPx + top * scale,
+                           placement.widthPx, kCellHeightPx * scale, AllPlanes, ZPixmap);
   if (band == nullptr) return std::nullopt;
   // The rest of the screen stays black: the glyph reader looks at this row alone.
   Picture picture;
@@ -61,7 +67,7 @@ std::optional<std::string> WindowProbe::rowText(Window window, int row) {
   for (int y = 0; y < kCellHeightPx && inPalette; ++y) {
     for (int x = 0; x < kScreenWidthPx && inPalette; ++x) {
       const std::optional<std::uint8_t> number =
-          colourNumberOf(XGetPixel(band, x, y), *attributes.visual);
+          colourNumberOf(XGetPixel(band, x * scale, y * scale), *attributes.visual);
       if (number) {
         picture.pixels[std::size_t(top + y) * kScreenWidthPx + x] = *number;
       } else {

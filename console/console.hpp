@@ -95,8 +95,8 @@ class Console : public KeySink {
   std::atomic<bool> closeRequested_{false};
   const std::int64_t timeOfDayMsAtStart_;
   Picture presentedPicture_;  // reused by presentScreen, which runs 30 times a second
-  double pacingMarkMs_ = 0;  // the slot of the last pass that limitRate let through
-  int idlePolls_ = 0;        // pollKey calls in a row, with nothing else between, that found nothing
+  double pacingMarkMs_ = 0;   // the slot of the last pass that limitRate let through
+  int idlePolls_ = 0;  // pollKey calls in a row, with nothing else between, that found nothing
 
   mutable std::mutex displayMutex_;
   AutoDisplay autoDisplay_ = AutoDisplay::on;

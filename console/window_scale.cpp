@@ -61,11 +61,11 @@ ScaleChoice chooseScale(std::optional<int> requested, const DesktopSignals& desk
   if (fits(wanted, desktop)) return {wanted, ""};
   const int scale = largestFitting(desktop);
   if (scale == wanted) return {scale, ""};
-  return {scale, "scale " + std::to_string(wanted) + " (" + std::to_string(kScreenWidthPx * wanted) +
-                     " x " + std::to_string(kScreenHeightPx * wanted) +
-                     ") does not fit the desktop (" + std::to_string(desktop.usableWidthPx) +
-                     " x " + std::to_string(desktop.usableHeightPx) + "), using scale " +
-                     std::to_string(scale)};
+  return {scale,
+          "scale " + std::to_string(wanted) + " (" + std::to_string(kScreenWidthPx * wanted) +
+              " x " + std::to_string(kScreenHeightPx * wanted) + ") does not fit the desktop (" +
+              std::to_string(desktop.usableWidthPx) + " x " +
+              std::to_string(desktop.usableHeightPx) + "), using scale " + std::to_string(scale)};
 }
 
 std::optional<double> xftDpiFrom(std::string_view resources) {

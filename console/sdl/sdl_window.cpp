@@ -47,9 +47,9 @@ std::unique_ptr<SdlWindow> SdlWindow::open(const WindowOptions& options, std::st
   // Hidden until its size is chosen: the desktop's signals are read through the window itself.
   // High-DPI: where the window system scales outputs (Wayland), the window gets the output's
   // pixels and the picture takes their largest whole scale.
-  SDL_Window* window =
-      SDL_CreateWindow(kWindowTitle, SDL_WINDOWPOS_UNDEFINED, SDL_WINDOWPOS_UNDEFINED,
-                       kScreenWidthPx, kScreenHeightPx, SDL_WINDOW_HIDDEN | SDL_WINDOW_ALLOW_HIGHDPI);
+  SDL_Window* window = SDL_CreateWindow(kWindowTitle, SDL_WINDOWPOS_UNDEFINED,
+                                        SDL_WINDOWPOS_UNDEFINED, kScreenWidthPx, kScreenHeightPx,
+                                        SDL_WINDOW_HIDDEN | SDL_WINDOW_ALLOW_HIGHDPI);
   if (window == nullptr) {
     whyNot = SDL_GetError();
     return nullptr;

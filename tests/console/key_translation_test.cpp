@@ -48,7 +48,8 @@ Recording translate(const Events& events, bool capsLockOn = false, bool numLockO
   Recording recording;
   KeyTranslator translator(recording, capsLockOn, numLockOn);
   for (const KeyboardEvent& event : events) {
-    if (translator.handle(event) == PlatformAction::toggleFullscreen) ++recording.fullscreenSwitches;
+    if (translator.handle(event) == PlatformAction::toggleFullscreen)
+      ++recording.fullscreenSwitches;
   }
   return recording;
 }
@@ -167,12 +168,16 @@ TEST(KeyTranslationTest, AltEnterSwitchesFullscreenAndEntersNoKey) {
   const KeyboardEvent altEnter = pressKey(usb::kEnter, kAlt);
   const std::vector<SwitchCase> cases = {
       {"Alt+Enter",
-       {pressKey(usb::kLeftAlt, kAlt), altEnter, releaseKey(usb::kEnter), releaseKey(usb::kLeftAlt)},
+       {pressKey(usb::kLeftAlt, kAlt), altEnter, releaseKey(usb::kEnter),
+        releaseKey(usb::kLeftAlt)},
        {100308, -100308},
        1},
       {"Alt+keypad Enter", tapKey(usb::kKeypadEnter, kAlt), {}, 1},
-      {"Right Alt+Enter", {pressKey(usb::kRightAlt, kAlt), altEnter, releaseKey(usb::kEnter),
-                           releaseKey(usb::kRightAlt)}, {100307, -100307}, 1},
+      {"Right Alt+Enter",
+       {pressKey(usb::kRightAlt, kAlt), altEnter, releaseKey(usb::kEnter),
+        releaseKey(usb::kRightAlt)},
+       {100307, -100307},
+       1},
       {"Shift+Alt+Enter", tapKey(usb::kEnter, {.shift = true, .alt = true}), {}, 1},
       {"held down, its repeats switch nothing",
        {altEnter, repeatKey(usb::kEnter, kAlt), repeatKey(usb::kEnter, kAlt),

@@ -121,8 +121,15 @@ TEST_F(KeyboardTest, CloseRequestEndsEveryWaitWithStatusZero) {
   };
   const std::vector<Case> cases = {
       {"waitForKey", 5'000, [](Console& c) { c.waitForKey(); }},
-      {"pollKey loop", 5'000, [](Console& c) { while (c.pollKey().empty()) {} }},
-      {"limitRate", 5'000, [](Console& c) { for (;;) c.limitRate(0.5); }},
+      {"pollKey loop", 5'000,
+       [](Console& c) {
+         while (c.pollKey().empty()) {
+         }
+       }},
+      {"limitRate", 5'000,
+       [](Console& c) {
+         for (;;) c.limitRate(0.5);
+       }},
       // The hand-over waits for the next refresh, at 33 ms.
       {"presentScreen", 20, [](Console& c) { c.presentScreen(); }},
       {"endProgram", 5'000, [](Console& c) { c.endProgram(); }},

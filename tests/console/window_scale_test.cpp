@@ -103,9 +103,9 @@ TEST(WindowScaleTest, AutoTakesTheLargestScaleThatFits) {
     int heightPx;
     int scale;
   };
-  for (const Case c : {Case{1024, 768, 1}, Case{1280, 960, 2}, Case{1920, 1080, 2},
-                       Case{2048, 1536, 3}, Case{3840, 2160, 4}, Case{7680, 4320, 8},
-                       Case{600, 400, 1}}) {
+  for (const Case c :
+       {Case{1024, 768, 1}, Case{1280, 960, 2}, Case{1920, 1080, 2}, Case{2048, 1536, 3},
+        Case{3840, 2160, 4}, Case{7680, 4320, 8}, Case{600, 400, 1}}) {
     SCOPED_TRACE(std::to_string(c.widthPx) + " x " + std::to_string(c.heightPx));
     DesktopSignals desktop;
     desktop.usableWidthPx = c.widthPx;
@@ -143,12 +143,9 @@ TEST(WindowScaleTest, APictureIsCentredAtTheLargestWholeScaleThatFits) {
     Placement placement;
   };
   const std::vector<Case> cases = {
-      {640, 480, {1, 0, 0, 640, 480}},
-      {1920, 1080, {2, 320, 60, 1280, 960}},
-      {2048, 1536, {3, 64, 48, 1920, 1440}},
-      {3840, 2160, {4, 640, 120, 2560, 1920}},
-      {1280, 1024, {2, 0, 32, 1280, 960}},
-      {1279, 960, {1, 319, 240, 640, 480}},
+      {640, 480, {1, 0, 0, 640, 480}},       {1920, 1080, {2, 320, 60, 1280, 960}},
+      {2048, 1536, {3, 64, 48, 1920, 1440}}, {3840, 2160, {4, 640, 120, 2560, 1920}},
+      {1280, 1024, {2, 0, 32, 1280, 960}},   {1279, 960, {1, 319, 240, 640, 480}},
       {320, 200, {1, 0, 0, 640, 480}},  // too small: the top-left part shows
   };
   for (const Case& c : cases) {

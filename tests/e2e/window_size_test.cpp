@@ -83,8 +83,8 @@ class WindowSizeTest : public ::testing::Test {
 
   // Loads X resources as a desktop does at log-in.
   void loadResources(const std::string& resources) {
-    const std::string path = ::testing::TempDir() + "ravenmoor-resources-" +
-                             std::to_string(getpid());
+    const std::string path =
+        ::testing::TempDir() + "ravenmoor-resources-" + std::to_string(getpid());
     std::ofstream(path) << resources;
     const int status = runToEnd({kXrdb, "-load", path}, server_->display());
     std::remove(path.c_str());

@@ -18,6 +18,8 @@ class XvfbServer {
   bool ready() const { return !display_.empty(); }
   // The value for DISPLAY, such as ":3"; empty when the server did not start.
   const std::string& display() const { return display_; }
+  // The server's process.
+  pid_t pid() const { return process_->pid(); }
 
  private:
   std::unique_ptr<ChildProcess> process_;

@@ -1,41 +1,44 @@
 #include "console/sdl/desktop_signals.hpp"
 
-#include <SDL_syswm.h>
+#include <SDL.h>
+#include <X11/Xlib.h>
 
 #include <cstdlib>
+#include <string_view>
 
 namespace ravenmoor {
 
 namespace {
 
-// The X resource database as the desktop loaded it (xrdb), read through SDL's own connection.
-std::optional<double> xftDpiOf(SDL_Window* window) {
-#if defined(SDL_VIDEO_DRIVER_X11)
-  SDL_SysWMinfo info;
-  SDL_VERSION(&info.version);
-  if (SDL_GetWindowWMInfo(window, &info) != SDL_TRUE || info.subsystem != SDL_SYSWM_X11) {
-    return std::nullopt;
+// Where windows open when no position is asked for.
+constexpr int kFirstDisplay = 0;
+
+// The X resource database as the desktop loaded it (xrdb). Read through a short connection of
+// our own: SDL's is reachable only through a window, and sizing a window after it exists makes
+// SDL wait for the window manager.
+std::optional<double> xftDpi() {
+  const char* driver = SDL_GetCurrentVideoDriver();
+  if (driver == nullptr || std::string_view(driver) != "x11") return std::nullopt;
+  Display* display = XOpenDisplay(nullptr);
+  if (display == nullptr) return std::nullopt;
+  std::optional<double> dpi;
+  if (const char* resources = XResourceManagerString(display); resources != nullptr) {
+    dpi = xftDpiFrom(resources);
   }
-  const char* resources = XResourceManagerString(info.info.x11.display);
-  if (resources == nullptr) return std::nullopt;
-  return xftDpiFrom(resources);
-#else
-  (void)window;
-  return std::nullopt;
-#endif
+  XCloseDisplay(display);
+  return dpi;
 }
 
 }  // namespace
 
-DesktopSignals readDesktopSignals(SDL_Window* window) {
+DesktopSignals readDesktopSignals() {
   DesktopSignals signals;
   if (const char* gdkScale = std::getenv("GDK_SCALE"); gdkScale != nullptr) {
     signals.gdkScale = gdkScale;
   }
-  signals.xftDpi = xftDpiOf(window);
+  signals.xftDpi = xftDpi();
   SDL_Rect usable{};
-  const int display = SDL_GetWindowDisplayIndex(window);
-  if (display >= 0 && SDL_GetDisplayUsableBounds(display, &usable) == 0) {
+  if (SDL_GetDisplayUsableBounds(kFirstDisplay, &usable) == 0) {
     signals.usableWidthPx = usable.w;
     signals.usableHeightPx = usable.h;
   }

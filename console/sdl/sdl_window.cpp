@@ -44,25 +44,22 @@ bool startWindowSystem(std::string& whyNot) {
 }
 
 std::unique_ptr<SdlWindow> SdlWindow::open(const WindowOptions& options, std::string& whyNot) {
-  // Hidden until its size is chosen: the desktop's signals are read through the window itself.
+  // The size is chosen before the window exists: resizing a shown window makes SDL wait for the
+  // window manager, and a window made at its size is also placed for it.
+  const ScaleChoice choice = chooseScale(options.scale, readDesktopSignals());
+  if (!choice.lowered.empty()) std::fprintf(stderr, "ravenmoor: %s\n", choice.lowered.c_str());
   // High-DPI: where the window system scales outputs (Wayland), the window gets the output's
   // pixels and the picture takes their largest whole scale.
-  SDL_Window* window = SDL_CreateWindow(kWindowTitle, SDL_WINDOWPOS_UNDEFINED,
-                                        SDL_WINDOWPOS_UNDEFINED, kScreenWidthPx, kScreenHeightPx,
-                                        SDL_WINDOW_HIDDEN | SDL_WINDOW_ALLOW_HIGHDPI);
+  Uint32 flags = SDL_WINDOW_SHOWN | SDL_WINDOW_ALLOW_HIGHDPI;
+  if (options.fullscreen) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
+  SDL_Window* window =
+      SDL_CreateWindow(kWindowTitle, SDL_WINDOWPOS_UNDEFINED, SDL_WINDOWPOS_UNDEFINED,
+                       kScreenWidthPx * choice.scale, kScreenHeightPx * choice.scale, flags);
   if (window == nullptr) {
     whyNot = SDL_GetError();
     return nullptr;
   }
-  const ScaleChoice choice = chooseScale(options.scale, readDesktopSignals(window));
-  if (!choice.lowered.empty()) std::fprintf(stderr, "ravenmoor: %s\n", choice.lowered.c_str());
-  if (choice.scale != 1) {
-    SDL_SetWindowSize(window, kScreenWidthPx * choice.scale, kScreenHeightPx * choice.scale);
-    // Placed for its first size; a larger window would reach past the desktop's edge.
-    SDL_SetWindowPosition(window, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED);
-  }
   std::unique_ptr<SdlWindow> opened(new SdlWindow(window, choice.scale, options.fullscreen));
-  if (options.fullscreen) SDL_SetWindowFullscreen(window, SDL_WINDOW_FULLSCREEN_DESKTOP);
   // Only X11 hands out a window surface of its own; elsewhere SDL would draw one through a
   // renderer anyway, without the output's own pixel size.
   std::string surfaceWhyNot = "no window surface on this window system";
@@ -79,7 +76,6 @@ std::unique_ptr<SdlWindow> SdlWindow::open(const WindowOptions& options, std::st
       return nullptr;
     }
   }
-  SDL_ShowWindow(window);
   opened->redrawAll();
   return opened;
 }

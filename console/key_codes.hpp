@@ -11,7 +11,8 @@ inline constexpr std::int32_t kTab = 9;
 inline constexpr std::int32_t kEnter = 13;
 inline constexpr std::int32_t kEscape = 27;
 
-// Extended keys give 256 times their scan code.
+// Extended keys give 256 times their scan code, and so does every key that has no code of its own
+// (Print Screen, the Windows keys, a dead key, a key whose character is beyond 255, ...).
 constexpr std::int32_t extended(int scanCode) { return 256 * scanCode; }
 
 inline constexpr std::int32_t kNumLockOn = 100300;

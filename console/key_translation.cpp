@@ -1,6 +1,7 @@
 // Key translation: a key that gives a character waits for the layout's text, so any layout and
-// its dead keys work; every other key is decided at its key down from the fixed tables. Runs on
-// the platform's event thread, which owns all of the translator's state.
+// its dead keys work; every other key is decided at its key down from the fixed tables. Every key
+// down counts as a press, also one the tables do not list. Runs on the platform's event thread,
+// which owns all of the translator's state.
 #include "console/key_translation.hpp"
 
 #include "console/key_codes.hpp"
@@ -134,6 +135,11 @@ PlatformAction KeyTranslator::handle(const KeyboardEvent& event) {
     case KeyboardEvent::Kind::focusLost:
       releaseAllHeld();
       break;
+    case KeyboardEvent::Kind::focusGained:
+      // A lock toggled in another window would otherwise give the wrong sign from now on.
+      capsLockOn_ = event.capsLockOn;
+      numLockOn_ = event.numLockOn;
+      break;
     case KeyboardEvent::Kind::text:
       break;
   }
@@ -144,9 +150,9 @@ void KeyTranslator::handleKeyDown(const KeyboardEvent& event) {
   strayTextLikely_ = event.ctrl || event.alt;
   const usb::Combination combination = combinationOf(event);
 
-  if (event.usage == usb::kPause) {
-    // Ctrl+Pause is Break. Pause alone only holds a PC's screen and gives no key.
-    if (event.ctrl) sink_.closeRequested();
+  if (event.usage == usb::kPause && event.ctrl) {
+    // Ctrl+Pause is Break: it ends the program and enters no key.
+    sink_.closeRequested();
     return;
   }
   if (const auto* modifier = usb::findKey(usb::kModifierKeys, event.usage)) {
@@ -170,11 +176,17 @@ void KeyTranslator::handleKeyDown(const KeyboardEvent& event) {
     return;
   }
   if (const auto* keypad = usb::findKey(usb::kKeypadKeys, event.usage)) {
-    // Alt with keypad digits composes a character code on a PC; that is not offered here.
-    if (event.alt && !event.ctrl) return;
+    // Alt with keypad digits composes a character code on a PC; that is not offered here, but
+    // the press still counts.
+    if (event.alt && !event.ctrl) {
+      pressUnlisted(event.usage);
+      return;
+    }
     if (event.ctrl) {
       if (const auto keyPress = navigationPress(*keypad, combination)) {
         press(event.usage, keyPress->hitCode, keyPress->typed);
+      } else {
+        pressUnlisted(event.usage);
       }
       return;
     }
@@ -188,17 +200,25 @@ void KeyTranslator::handleKeyDown(const KeyboardEvent& event) {
     if (event.ctrl) {
       if (const auto keyPress = ctrlCharacterPress(event, *character)) {
         press(event.usage, keyPress->hitCode, keyPress->typed);
+      } else {
+        pressUnlisted(event.usage);
       }
       return;
     }
     if (event.alt && !onlyRightAltHeld()) {
       if (const auto keyPress = altCharacterPress(event, *character)) {
         press(event.usage, keyPress->hitCode, keyPress->typed);
+      } else {
+        pressUnlisted(event.usage);
       }
       return;
     }
     awaitingText_ = event;
+    return;
   }
+  const auto* unlisted = usb::findKey(usb::kUnlistedKeys, event.usage);
+  if (event.repeat && unlisted != nullptr && !unlisted->repeats) return;
+  pressUnlisted(event.usage);
 }
 
 void KeyTranslator::handleKeyUp(int usage) {
@@ -214,15 +234,20 @@ void KeyTranslator::handleText(const std::string& text) {
   if (!awaitingText_) {
     // Text with no key down waiting for it: a character composed by an input method whose key
     // events went elsewhere. It is typed like a key of its own, with no scan code, and released
-    // at once, as no key up will ever belong to it.
-    if (strayTextLikely_ || !character) return;
-    sink_.keyPressed(*character, TypedKey{*character, 0});
-    sink_.keyReleased(*character);
+    // at once, as no key up will ever belong to it. A character beyond 255 is a press all the
+    // same, of a key without a scan code.
+    if (strayTextLikely_) return;
+    const std::int32_t hitCode = character ? *character : keycode::extended(usb::kNoScanCode);
+    sink_.keyPressed(hitCode, character ? std::optional(TypedKey{*character, 0}) : std::nullopt);
+    sink_.keyReleased(hitCode);
     return;
   }
   const KeyboardEvent key = *awaitingText_;
   awaitingText_.reset();
-  if (!character) return;
+  if (!character) {
+    pressUnlisted(key.usage);
+    return;
+  }
 
   if (const auto* keypad = usb::findKey(usb::kKeypadKeys, key.usage)) {
     press(key.usage, *character, TypedKey{*character, keypad->scanCode});
@@ -244,15 +269,22 @@ void KeyTranslator::settleWithoutText() {
   if (const auto* keypad = usb::findKey(usb::kKeypadKeys, key.usage)) {
     if (const auto keyPress = navigationPress(*keypad, combinationOf(key))) {
       press(key.usage, keyPress->hitCode, keyPress->typed);
+      return;
     }
   }
-  // A character key without text was a dead key: it gives nothing now and at its release.
+  // A character key without text was a dead key; the keypad's 5 without Num Lock has no
+  // navigation key. Neither types anything, but the press counts.
+  pressUnlisted(key.usage);
 }
 
 void KeyTranslator::press(int usage, std::int32_t hitCode, std::optional<TypedKey> typed) {
   // A repeat replaces the code: the release ends the latest press.
   heldKeys_[usage] = hitCode;
   sink_.keyPressed(hitCode, typed);
+}
+
+void KeyTranslator::pressUnlisted(int usage) {
+  press(usage, keycode::extended(usb::scanCodeOf(usage)), std::nullopt);
 }
 
 void KeyTranslator::releaseAllHeld() {

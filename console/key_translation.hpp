@@ -16,10 +16,11 @@ namespace ravenmoor {
 // (the numbering of the USB keyboard page: 4 is A, 40 Enter, 82 Up, 224 Left Ctrl, ...).
 struct KeyboardEvent {
   enum class Kind {
-    keyDown,    // a press or an auto-repeat of a physical key
-    keyUp,      // a release
-    text,       // the text that the keyboard layout made of the last key down
-    focusLost,  // the window lost the keyboard
+    keyDown,      // a press or an auto-repeat of a physical key
+    keyUp,        // a release
+    text,         // the text that the keyboard layout made of the last key down
+    focusLost,    // the window lost the keyboard
+    focusGained,  // the window has the keyboard again; the lock states come with it
   };
   Kind kind = Kind::keyDown;
   int usage = 0;           // keyDown, keyUp: the physical key
@@ -29,6 +30,10 @@ struct KeyboardEvent {
   bool ctrl = false;
   bool alt = false;
   std::string text;  // text: UTF-8
+  // focusGained: the lock states as the window system has them now. They may have changed while
+  // another window had the keyboard.
+  bool capsLockOn = false;
+  bool numLockOn = false;
 };
 
 // Where translated keys go; the console in the real program, a recorder in tests.
@@ -70,6 +75,9 @@ class KeyTranslator {
   void settleWithoutText();
   // Hands a press to the sink and remembers its code for the key's release.
   void press(int usage, std::int32_t hitCode, std::optional<TypedKey> typed);
+  // A press of a key, or a combination, that the key table gives no code: every press counts, so
+  // it gives 256 times the key's scan code and no typed entry.
+  void pressUnlisted(int usage);
   void releaseAllHeld();
   void toggleLock(bool& lockOn, std::int32_t onCode);
   // Right Alt without Left Alt: AltGr on many layouts, so its keys may still give characters.

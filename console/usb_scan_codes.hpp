@@ -26,6 +26,7 @@ inline constexpr int kF1 = 58;
 inline constexpr int kF11 = 68;
 inline constexpr int kF12 = 69;
 inline constexpr int kPrintScreen = 70;
+inline constexpr int kScrollLock = 71;
 inline constexpr int kPause = 72;
 inline constexpr int kInsert = 73;
 inline constexpr int kHome = 74;
@@ -44,6 +45,7 @@ inline constexpr int kKeypad1 = 89;
 inline constexpr int kKeypad5 = 93;
 inline constexpr int kKeypad8 = 96;
 inline constexpr int kKeypad0 = 98;
+inline constexpr int kApplication = 101;
 inline constexpr int kLeftCtrl = 224;
 inline constexpr int kLeftShift = 225;
 inline constexpr int kLeftAlt = 226;
@@ -51,6 +53,7 @@ inline constexpr int kLeftGui = 227;
 inline constexpr int kRightCtrl = 228;
 inline constexpr int kRightShift = 229;
 inline constexpr int kRightAlt = 230;
+inline constexpr int kRightGui = 231;
 
 // Which modifier decides a key's typed entry. Ctrl outranks Alt, Alt outranks Shift.
 enum class Combination : std::uint8_t { plain, shift, ctrl, alt };
@@ -220,6 +223,27 @@ inline constexpr std::array kLockKeys{
     CodeOnlyKey{kCapsLock, keycode::kCapsLockOn},
 };
 
+// Keys of the enhanced keyboard that the key table gives no code: they give 256 times their scan
+// code, as the extended keys do, and no typed entry. Scroll Lock is a lock key and does not repeat.
+struct UnlistedKey {
+  int usage;
+  std::uint8_t scanCode;
+  bool repeats;
+};
+
+inline constexpr std::array kUnlistedKeys{
+    UnlistedKey{kPrintScreen, 55, true},  // Print Screen
+    UnlistedKey{kScrollLock, 70, false},  // Scroll Lock
+    UnlistedKey{kPause, 69, true},        // Pause without Ctrl
+    UnlistedKey{kLeftGui, 91, true},      // left Windows key
+    UnlistedKey{kRightGui, 92, true},     // right Windows key
+    UnlistedKey{kApplication, 93, true},  // Menu
+};
+
+// The scan code that stands in for a key the enhanced keyboard does not have (media keys, keys of
+// other keyboards, a character an input method made without a key): still a press, never code 0.
+inline constexpr std::uint8_t kNoScanCode = 255;
+
 // The row of table for usage, or nullptr when the key is not in it.
 template <typename Row, std::size_t N>
 constexpr const Row* findKey(const std::array<Row, N>& table, int usage) {
@@ -227,6 +251,15 @@ constexpr const Row* findKey(const std::array<Row, N>& table, int usage) {
     if (row.usage == usage) return &row;
   }
   return nullptr;
+}
+
+// The enhanced keyboard's scan code of the physical key usage, or kNoScanCode. Character and
+// keypad keys count by their position, whatever the layout made of them.
+constexpr std::uint8_t scanCodeOf(int usage) {
+  if (const auto* key = findKey(kCharacterKeys, usage)) return key->scanCode;
+  if (const auto* key = findKey(kKeypadKeys, usage)) return key->scanCode;
+  if (const auto* key = findKey(kUnlistedKeys, usage)) return key->scanCode;
+  return kNoScanCode;
 }
 
 }  // namespace ravenmoor::usb

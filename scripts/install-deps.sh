@@ -1,27 +1,52 @@
 #!/usr/bin/env bash
-# Installs the Debian 12 packages that building, playing and testing need, when any is missing.
+# The one list of the Debian 12 packages the project needs, and their installation.
+#   install-deps.sh --play   what building and playing the game need
+#   install-deps.sh          all of it: also the tests, the sanitizers, the fuzzer and the benchmark
+# Installs only what is missing, so it needs root only then; without root it names the missing
+# packages, prints the command that installs them and fails.
 set -euo pipefail
 
-packages=(
+# Building and playing. A library the game links goes here, its -dev package.
+play_packages=(
   g++ cmake make pkg-config        # the build
-  libgtest-dev libgmock-dev        # unit and game tests
   libsdl2-dev                      # the window
-  xvfb xdotool libx11-dev libxtst-dev x11-xkb-utils  # real-window tests on a virtual X server
+  libx11-dev                       # the end of the game when the X display is lost
+)
+
+# Everything else that scripts/test.sh and bench/run.sh use.
+test_packages=(
+  libgtest-dev libgmock-dev        # unit and game tests
+  xvfb xdotool libxtst-dev x11-xkb-utils  # real-window tests on a virtual X server
   openbox x11-xserver-utils        # fullscreen under a window manager; xrdb for the desktop's dpi
   faketime                         # the real-window time-out, run on fast clocks
   clang libclang-rt-14-dev         # the fuzz target (libFuzzer) and sanitizer runtimes
   procps                           # ps, for the benchmark's CPU figures
 )
 
+packages=("${play_packages[@]}")
+case "${1:-}" in
+  --play) ;;
+  "") packages+=("${test_packages[@]}") ;;
+  *)
+    echo "usage: $0 [--play]" >&2
+    exit 2
+    ;;
+esac
+
 missing=()
 for package in "${packages[@]}"; do
   dpkg-query -W -f='${Status}' "$package" 2>/dev/null | grep -q "install ok installed" ||
     missing+=("$package")
 done
+((${#missing[@]})) || exit 0
 
-if ((${#missing[@]})); then
-  echo "Installing: ${missing[*]}"
-  export DEBIAN_FRONTEND=noninteractive
-  apt-get update -q
-  apt-get install -y -q --no-install-recommends "${missing[@]}"
+if ((EUID != 0)); then
+  echo "Missing Debian packages: ${missing[*]}" >&2
+  echo "Install them as root, then run this again:" >&2
+  echo "    apt-get install --no-install-recommends ${missing[*]}" >&2
+  exit 1
 fi
+echo "Installing: ${missing[*]}"
+export DEBIAN_FRONTEND=noninteractive
+apt-get update -q
+apt-get install -y -q --no-install-recommends "${missing[@]}"

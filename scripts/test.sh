@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
-# Installs what is missing, builds everything and runs every test: unit, whole-game and
-# real-window tests.
+# Installs what is missing of every package the project lists (see install-deps.sh), builds
+# everything and runs every test: unit, whole-game and real-window tests.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 scripts/install-deps.sh

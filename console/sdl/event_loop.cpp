@@ -4,6 +4,7 @@
 #include <cmath>
 #include <optional>
 
+#include "console/sdl/exit_watchdog.hpp"
 #include "console/sdl/sdl_keyboard.hpp"
 
 namespace ravenmoor {
@@ -29,7 +30,14 @@ EventLoop::EventLoop(Console& console, SdlHost& host, SdlWindow& window, const G
 void EventLoop::run() {
   const std::chrono::duration<double, std::milli> period(kRefreshPeriodMs);
   Clock::time_point nextRefresh = Clock::now();
+  bool closeAsked = false;
   while (!game_.ended()) {
+    // SIGINT and SIGTERM close the game as the close button does; the wait below wakes at least
+    // once a refresh period to see them.
+    if (!closeAsked && endSignalled()) {
+      console_.closeRequested();
+      closeAsked = true;
+    }
     const std::chrono::duration<double, std::milli> untilRefresh = nextRefresh - Clock::now();
     const int timeoutMs =
         untilRefresh.count() > 0 ? static_cast<int>(std::ceil(untilRefresh.count())) : 0;
@@ -56,7 +64,7 @@ void EventLoop::run() {
 }
 
 void EventLoop::handle(const SDL_Event& event) {
-  // The close button gives both a window event and SDL_QUIT; SIGINT and SIGTERM give SDL_QUIT.
+  // The close button gives both a window event and SDL_QUIT.
   const bool closeButton =
       event.type == SDL_WINDOWEVENT && event.window.event == SDL_WINDOWEVENT_CLOSE;
   if (event.type == SDL_QUIT || closeButton) {

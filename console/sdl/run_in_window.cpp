@@ -1,18 +1,28 @@
 #include "console/sdl/run_in_window.hpp"
 
+#include <chrono>
 #include <cstdio>
+#include <optional>
 #include <string>
+#include <system_error>
 
 #include "console/sdl/event_loop.hpp"
+#include "console/sdl/exit_watchdog.hpp"
 #include "console/sdl/game_thread.hpp"
 #include "console/sdl/platform_events.hpp"
 #include "console/sdl/sdl_window.hpp"
+#include "console/sdl/window_system.hpp"
 
 namespace ravenmoor {
 namespace {
 
+constexpr char kCannotOpen[] = "ravenmoor: cannot open the game window: ";
+// A display that accepts the connection and never answers would hold the start for ever: a
+// blocked connection cannot be cancelled, so the watchdog ends the process after this long.
+constexpr std::chrono::seconds kStartUpLimit{5};
+
 int cannotOpen(const std::string& reason) {
-  std::fprintf(stderr, "ravenmoor: cannot open the game window: %s\n", reason.c_str());
+  std::fprintf(stderr, "%s%s\n", kCannotOpen, reason.c_str());
   return 1;
 }
 
@@ -27,24 +37,34 @@ int runInWindow(const std::function<void(Console&)>& gameMain, const WindowOptio
 
 int runInWindow(const std::function<void(Console&)>& gameMain, const SdlHostFactory& makeHost,
                 const WindowOptions& options) {
+  guardStartUp(kStartUpLimit, std::string(kCannotOpen) + "the display did not answer within " +
+                                  std::to_string(kStartUpLimit.count()) + " seconds\n");
   std::string whyNot;
   if (!startWindowSystem(whyNot)) return cannotOpen(whyNot);
   const PlatformEvents events = registerPlatformEvents();
   std::unique_ptr<SdlHost> host = makeHost(events.picturePresented);
   Console console(*host);
   // The game starts while the window opens; until the event loop runs, what it draws waits.
-  GameThread game(console, gameMain, events.gameEnded);
+  std::optional<GameThread> game;
+  try {
+    game.emplace(console, gameMain, events.gameEnded);
+  } catch (const std::system_error& error) {
+    // A process limit, for instance: nothing has run yet, so there is nothing to undo.
+    std::fprintf(stderr, "ravenmoor: cannot start the game's thread: %s\n", error.what());
+    return 1;
+  }
   std::unique_ptr<SdlWindow> window = SdlWindow::open(options, whyNot);
   if (!window) {
     console.closeRequested();
     host->stopTakingPictures();
-    game.join();
+    game->join();
     return cannotOpen(whyNot);
   }
-  EventLoop(console, *host, *window, game).run();
-  game.join();
+  startUpDone();
+  EventLoop(console, *host, *window, *game).run();
+  game->join();
   window.reset();
-  return game.exitStatus();
+  return game->exitStatus();
 }
 
 }  // namespace ravenmoor

@@ -45,6 +45,15 @@ std::optional<KeyboardEvent> keyboardEventFrom(const SDL_Event& event) {
         lost.kind = KeyboardEvent::Kind::focusLost;
         return lost;
       }
+      if (event.window.event == SDL_WINDOWEVENT_FOCUS_GAINED) {
+        // SDL reads the locks from the window system again when the window takes the focus.
+        KeyboardEvent gained;
+        gained.kind = KeyboardEvent::Kind::focusGained;
+        const LockStates locks = currentLockStates();
+        gained.capsLockOn = locks.capsLockOn;
+        gained.numLockOn = locks.numLockOn;
+        return gained;
+      }
       return std::nullopt;
     default:
       return std::nullopt;

@@ -1,6 +1,5 @@
 #include "console/sdl/sdl_window.hpp"
 
-#include <array>
 #include <cstdio>
 #include <cstring>
 #include <string_view>
@@ -14,34 +13,8 @@ namespace ravenmoor {
 namespace {
 
 constexpr const char* kWindowTitle = "Untitled";
-// Drivers that put a window on a screen; SDL's others (offscreen, dummy, kmsdrm, ...) do not.
-constexpr std::array<std::string_view, 2> kWindowSystemDrivers = {"x11", "wayland"};
 
 }  // namespace
-
-bool startWindowSystem(std::string& whyNot) {
-  // Only window systems are tried, so SDL never takes over a text console's screen. A driver the
-  // user names in SDL_VIDEODRIVER still wins, and is checked below.
-  SDL_SetHint(SDL_HINT_VIDEODRIVER, "x11,wayland");
-  if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
-    whyNot = std::string("no X11 or Wayland display (is DISPLAY set?): ") + SDL_GetError();
-    return false;
-  }
-  const char* driver = SDL_GetCurrentVideoDriver();
-  const std::string_view name = driver != nullptr ? driver : "none";
-  if (name == "x11") {
-    // X11 can take the window surface as it is; SDL would otherwise draw it through OpenGL,
-    // which costs much memory, and CPU under a software renderer, for a picture that changes a
-    // few rows at a time. Wayland has no such way, so there SDL's default stays.
-    SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
-  }
-  for (std::string_view accepted : kWindowSystemDrivers) {
-    if (name == accepted) return true;
-  }
-  whyNot = "SDL's video driver \"" + std::string(name) + "\" shows no window on a screen";
-  SDL_Quit();
-  return false;
-}
 
 std::unique_ptr<SdlWindow> SdlWindow::open(const WindowOptions& options, std::string& whyNot) {
   // The size is chosen before the window exists: resizing a shown window makes SDL wait for the

@@ -1,4 +1,4 @@
-// The game's window: connects to the window system, opens the unresizable window titled
+// The game's window: opens the unresizable window titled
 // "Untitled" at a whole-number multiple of 640 x 480, switches it to fullscreen and back, and
 // draws pictures of page 0 into it through a presenter, sending only the pixel rows that changed.
 // Main thread only.
@@ -16,11 +16,6 @@
 #include "console/window_scale.hpp"
 
 namespace ravenmoor {
-
-// Starts SDL's video and event subsystems on a real window system. Returns false, with the reason
-// in whyNot, when there is none: SDL would otherwise fall back to an invisible driver and the
-// game would run where nobody can see it.
-bool startWindowSystem(std::string& whyNot);
 
 class SdlWindow {
  public:

@@ -1,5 +1,6 @@
 // The key translation from keyboard events to key-hit codes and typed-key entries: the key table,
-// layouts and dead keys, Ctrl and Alt, repeats, the lock keys and focus loss.
+// keys the table does not list, layouts and dead keys, Ctrl and Alt, repeats, the lock keys and
+// focus changes.
 #include "console/key_translation.hpp"
 
 #include <gtest/gtest.h>
@@ -16,6 +17,7 @@
 namespace ravenmoor {
 namespace {
 
+using testing::focusGained;
 using testing::focusLost;
 using testing::pressKey;
 using testing::releaseKey;
@@ -222,21 +224,23 @@ TEST(KeyTranslationTest, TheLayoutsTextDecidesTheCharacterAndThePositionTheScanC
        {frenchEAcute, textEvent("\u00e9"), releaseKey(31)},
        {233, -233},
        {{233, 3}}},
-      {"a character beyond 255 gives nothing, nor does its release",
+      // Keys that give no character of the table are pressed all the same, as 256 times the
+      // scan code of their position, and type nothing.
+      {"a character beyond 255 is a press that types nothing",
        {pressKey(usb::kA), textEvent("\u20ac"), releaseKey(usb::kA)},
-       {},
+       {7680, -7680},
        {}},
-      {"text of two characters gives nothing",
+      {"text of two characters is a press that types nothing",
        {pressKey(usb::kA), textEvent("ab"), releaseKey(usb::kA)},
-       {},
+       {7680, -7680},
        {}},
       {"dead key, then a letter it composes with",
        {pressKey(46), releaseKey(46), pressKey(8), textEvent("\u00e9"), releaseKey(8)},
-       {233, -233},
+       {3328, -3328, 233, -233},
        {{233, 18}}},
       {"dead key held while the letter comes",
        {pressKey(46), pressKey(8), textEvent("\u00e9"), releaseKey(8), releaseKey(46)},
-       {233, -233},
+       {3328, 233, -233, -3328},
        {{233, 18}}},
       {"composed text with no key waiting is typed without a scan code and released at once",
        {textEvent("\u00e9")},
@@ -247,10 +251,10 @@ TEST(KeyTranslationTest, TheLayoutsTextDecidesTheCharacterAndThePositionTheScanC
         releaseKey(20), releaseKey(usb::kRightAlt)},
        {100307, 64, -64, -100307},
        {{64, 16}}},
-      {"AltGr on a key without a character gives nothing",
+      {"AltGr on a key without a character is a press that types nothing",
        {pressKey(usb::kRightAlt, kAlt), pressKey(48, kAlt), releaseKey(48),
         releaseKey(usb::kRightAlt)},
-       {100307, -100307},
+       {100307, 6912, -6912, -100307},
        {}},
       {"Right Alt that acts as Alt gives the Alt combination",
        {pressKey(usb::kRightAlt, kAlt), pressKey(usb::kA, kAlt), textEvent("a"),
@@ -325,7 +329,7 @@ TEST(KeyTranslationTest, CtrlBreakRequestsCloseAndEntersNoKey) {
 
   const Recording pause = translate(tapKey(usb::kPause));
   EXPECT_EQ(pause.closeRequests, 0) << "Pause without Ctrl is not Break";
-  EXPECT_TRUE(pause.hits.empty());
+  EXPECT_EQ(pause.hits, (std::vector<std::int32_t>{17664, -17664}));
 }
 
 TEST(KeyTranslationTest, KeysRepeatExceptModifiersAndLocks) {
@@ -347,6 +351,10 @@ TEST(KeyTranslationTest, KeysRepeatExceptModifiersAndLocks) {
        {pressKey(usb::kLeftShift, kShift), repeatKey(usb::kLeftShift, kShift),
         repeatKey(usb::kLeftShift, kShift), releaseKey(usb::kLeftShift)},
        {100304, -100304},
+       {}},
+      {"dead key held",
+       {pressKey(46), repeatKey(46), repeatKey(46), releaseKey(46)},
+       {3328, 3328, 3328, -3328},
        {}},
   });
 }
@@ -395,13 +403,41 @@ TEST(KeyTranslationTest, KeypadDigitsAreCharactersWithTextAndNavigationWithout) 
         releaseKey(usb::kLeftShift)},
        {20224, 100304, -20224, -100304},
        {{0, 79}}},
-      {"5 without Num Lock gives nothing", tapKey(usb::kKeypad5), {}, {}},
+      {"5 without Num Lock types nothing", tapKey(usb::kKeypad5), {19456, -19456}, {}},
       {"Ctrl+8 is Ctrl+Up", tapKey(usb::kKeypad8, kCtrl), {18432, -18432}, {{0, 141}}},
       {"keypad slash",
        {pressKey(usb::kKeypadSlash), textEvent("/"), releaseKey(usb::kKeypadSlash)},
        {47, -47},
        {{47, 53}}},
   });
+}
+
+TEST(KeyTranslationTest, LockStatesComeBackWithTheFocus) {
+  struct LockCase {
+    const char* name;
+    int usage;
+    bool onWhenFocusLeft;
+    std::int32_t onCode;
+  };
+  const LockCase cases[] = {
+      {"Caps Lock turned on elsewhere", usb::kCapsLock, false, 100301},
+      {"Caps Lock turned off elsewhere", usb::kCapsLock, true, 100301},
+      {"Num Lock turned on elsewhere", usb::kNumLock, false, 100300},
+      {"Num Lock turned off elsewhere", usb::kNumLock, true, 100300},
+  };
+  for (const LockCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    const bool caps = c.usage == usb::kCapsLock;
+    const bool onWhenBack = !c.onWhenFocusLeft;
+    const Events events = join({{focusLost(), focusGained(caps && onWhenBack, !caps && onWhenBack)},
+                                tapKey(c.usage),
+                                tapKey(c.usage)});
+    const Recording recording =
+        translate(events, caps && c.onWhenFocusLeft, !caps && c.onWhenFocusLeft);
+    // The first press after the return turns off what is on now, and gives the release.
+    const std::int32_t first = onWhenBack ? -c.onCode : c.onCode;
+    EXPECT_EQ(recording.hits, (std::vector<std::int32_t>{first, -first}));
+  }
 }
 
 TEST(KeyTranslationTest, FocusLossReleasesEveryHeldKeyOnce) {
@@ -415,12 +451,36 @@ TEST(KeyTranslationTest, FocusLossReleasesEveryHeldKeyOnce) {
   EXPECT_EQ(releases, (std::vector<std::int32_t>{-100304, -18432, -97}));
 }
 
-TEST(KeyTranslationTest, UnknownKeysGiveNothing) {
-  const Recording recording =
-      translate(join({tapKey(usb::kLeftGui), tapKey(usb::kPrintScreen), tapKey(0), tapKey(300),
-                      tapKey(usb::kLeftGui, kCtrl)}));
-  EXPECT_TRUE(recording.hits.empty());
-  EXPECT_TRUE(recording.typed.empty());
+TEST(KeyTranslationTest, KeysWithoutACodeOfTheirOwnArePressesThatTypeNothing) {
+  // 256 times the key's scan code, as for the extended keys; 255 stands in for a key that has no
+  // scan code, so that no press is ever 0, which means "no key".
+  const KeyboardEvent cyrillicZhe = withLayoutKey(pressKey(51, kCtrl), U'\u0436');  // US ;
+  // Held long enough to repeat once: each repeats but Scroll Lock, a lock key.
+  const auto held = [](int usage) -> Events {
+    return {pressKey(usage), repeatKey(usage), releaseKey(usage)};
+  };
+  expectCases({
+      {"Print Screen held", held(usb::kPrintScreen), {14080, 14080, -14080}, {}},
+      {"Scroll Lock held", held(usb::kScrollLock), {17920, -17920}, {}},
+      {"Pause held", held(usb::kPause), {17664, 17664, -17664}, {}},
+      {"left Windows key held", held(usb::kLeftGui), {23296, 23296, -23296}, {}},
+      {"right Windows key held", held(usb::kRightGui), {23552, 23552, -23552}, {}},
+      {"Menu held", held(usb::kApplication), {23808, 23808, -23808}, {}},
+      {"Ctrl with the left Windows key", tapKey(usb::kLeftGui, kCtrl), {23296, -23296}, {}},
+      {"a key the platform could not name", tapKey(0), {65280, -65280}, {}},
+      {"a key beyond the keyboard page", tapKey(300), {65280, -65280}, {}},
+      {"Ctrl with keypad 5", tapKey(usb::kKeypad5, kCtrl), {19456, -19456}, {}},
+      {"Alt with a keypad digit, with the text X11 sends anyway",
+       {pressKey(usb::kLeftAlt, kAlt), pressKey(usb::kKeypad8, kAlt), textEvent("8"),
+        releaseKey(usb::kKeypad8), releaseKey(usb::kLeftAlt)},
+       {100308, 18432, -18432, -100308},
+       {}},
+      {"Ctrl with a key whose character is beyond 255",
+       {cyrillicZhe, releaseKey(51)},
+       {9984, -9984},
+       {}},
+      {"a character beyond 255 composed with no key", {textEvent("\u20ac")}, {65280, -65280}, {}},
+  });
 }
 
 }  // namespace

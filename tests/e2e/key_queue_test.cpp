@@ -181,6 +181,54 @@ TEST_F(KeyQueueTest, RealKeyEventsGiveTheTablesCodes) {
   EXPECT_EQ(drained.typed, typed);
 }
 
+// Keys that the table gives no code, and combinations it does not list, through the real window:
+// each is a press and a release of 256 times the key's scan code, and types nothing.
+TEST_F(KeyQueueTest, KeysWithoutACodeGiveTheirScanCodeTimes256) {
+  tap(XK_Print);
+  tap(XK_Scroll_Lock);
+  tap(XK_Pause);
+  tap(XK_Menu);
+  tap(XK_Super_L);
+  tap(XK_Super_R);
+  press(XK_Alt_L);
+  tap(XK_KP_8);
+  release(XK_Alt_L);
+  press(XK_Control_L);
+  tap(XK_KP_5);
+  release(XK_Control_L);
+  const Drained drained = drain();
+  ASSERT_TRUE(drained.complete) << "the probe did not finish its report";
+
+  const std::vector<int> hits = {
+      14080,  -14080, 17920,  -17920,  17664, -17664,  // Print Screen, Scroll Lock, Pause
+      23808,  -23808, 23296,  -23296,  23552, -23552,  // Menu, left and right Windows keys
+      100308, 18432,  -18432, -100308,                 // Alt with keypad 8
+      100306, 19456,  -19456, -100306,                 // Ctrl with keypad 5
+  };
+  EXPECT_EQ(drained.hits, hits);
+  EXPECT_TRUE(drained.typed.empty());
+}
+
+// The locks toggled while another window has the keyboard: the window takes their states from
+// the server again when the keyboard comes back, so the next press of each turns it off and
+// counts as its release.
+TEST_F(KeyQueueTest, LockStatesComeBackWithTheFocus) {
+  x_->focus(x_->openWindow());
+  tap(XK_Caps_Lock);
+  tap(XK_Num_Lock);
+  x_->sync();
+  x_->focus(window_);
+  // The focus reaches the probe before the next keys do.
+  std::this_thread::sleep_for(300ms);
+  tap(XK_Caps_Lock);
+  tap(XK_Num_Lock);
+  tap(XK_Caps_Lock);
+  const Drained drained = drain();
+  ASSERT_TRUE(drained.complete) << "the probe did not finish its report";
+  EXPECT_EQ(drained.hits, (std::vector<int>{-100301, -100300, 100301}));
+  EXPECT_TRUE(drained.typed.empty());
+}
+
 // With nothing reading, 5000 presses and releases: the key-hit queue keeps the newest 8191
 // entries in order, the typed-key queue the first 15 keys.
 TEST_F(KeyQueueTest, QueuesKeepTheirCapacityWhileNothingReads) {

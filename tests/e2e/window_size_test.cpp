@@ -107,7 +107,7 @@ class WindowSizeTest : public ::testing::Test {
 
   void startGame(const std::vector<std::string>& arguments,
                  const std::vector<std::string>& environment = {}) {
-    game_ = e2e::startGame(server_->display(), {}, environment, arguments);
+    game_ = e2e::startGame(server_->display(), {}, environment, {}, arguments);
     ASSERT_TRUE(game_->started());
   }
 
@@ -226,7 +226,7 @@ TEST_F(WindowSizeTest, AScaleThatDoesNotFitIsLoweredAndABadOneRefused) {
   ASSERT_NO_FATAL_FAILURE(startServer("1024x768x24"));
   {
     Pipe standardError;
-    game_ = e2e::startGame(server_->display(), {{standardError.writeEnd, STDERR_FILENO}}, {},
+    game_ = e2e::startGame(server_->display(), {{standardError.writeEnd, STDERR_FILENO}}, {}, {},
                            {"--scale", "3"});
     standardError.closeWriteEnd();
     EXPECT_EQ(waitForSize(kScreenWidthPx, kScreenHeightPx),
@@ -360,7 +360,7 @@ TEST(CommandLineExitTest, HelpVersionAndABadOptionExitAsConventionHas) {
     Pipe output;
     // No display at all: none of these may need one.
     std::unique_ptr<ChildProcess> game =
-        e2e::startGame("", {{output.writeEnd, c.stream}}, {}, c.arguments);
+        e2e::startGame("", {{output.writeEnd, c.stream}}, {}, {}, c.arguments);
     output.closeWriteEnd();
     EXPECT_EQ(game->waitForExit(kPatience), c.status);
     EXPECT_EQ(output.read(2s).rfind(c.startsWith, 0), 0u);

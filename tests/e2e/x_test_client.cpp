@@ -208,4 +208,18 @@ void XTestClient::requestClose(Window window) {
   XFlush(display_);
 }
 
+Window XTestClient::openWindow() {
+  const Window window =
+      XCreateSimpleWindow(display_, DefaultRootWindow(display_), 0, 0, 16, 16, 0, 0, 0);
+  XMapWindow(display_, window);
+  // Without a window manager the server maps it at once; focus needs it viewable.
+  XSync(display_, False);
+  return window;
+}
+
+void XTestClient::setKeySymbol(KeyCode code, KeySym symbol) {
+  XChangeKeyboardMapping(display_, code, 1, &symbol, 1);
+  XSync(display_, False);
+}
+
 }  // namespace ravenmoor::e2e

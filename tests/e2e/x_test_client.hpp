@@ -78,6 +78,12 @@ class XTestClient {
   // The window manager's close request (the title bar's close button).
   void requestClose(Window window);
 
+  // A small window of the test's own, shown, to take the keyboard away from the game's.
+  Window openWindow();
+  // Puts symbol on every level of the physical key code, as a keyboard layout with that symbol
+  // there would. Programs that start afterwards see the key so.
+  void setKeySymbol(KeyCode code, KeySym symbol);
+
  private:
   Window findWindowBelow(Window parent, const std::string& title);
 

@@ -20,6 +20,8 @@ class XvfbServer {
   const std::string& display() const { return display_; }
   // The server's process.
   pid_t pid() const { return process_->pid(); }
+  // Sends signal to the server while it runs: SIGSTOP freezes it, SIGKILL makes it die.
+  void signal(int signalNumber) { process_->signal(signalNumber); }
 
  private:
   std::unique_ptr<ChildProcess> process_;

@@ -123,6 +123,14 @@ KeyboardEvent focusLost() {
   return event;
 }
 
+KeyboardEvent focusGained(bool capsLockOn, bool numLockOn) {
+  KeyboardEvent event;
+  event.kind = KeyboardEvent::Kind::focusGained;
+  event.capsLockOn = capsLockOn;
+  event.numLockOn = numLockOn;
+  return event;
+}
+
 std::vector<KeyboardEvent> tapKey(int usage, Modifiers modifiers) {
   return {pressKey(usage, modifiers), releaseKey(usage)};
 }

@@ -22,6 +22,8 @@ KeyboardEvent repeatKey(int usage, Modifiers modifiers = {});
 KeyboardEvent releaseKey(int usage);
 KeyboardEvent textEvent(std::string_view utf8);
 KeyboardEvent focusLost();
+// The window has the keyboard again, with the lock states the window system reports.
+KeyboardEvent focusGained(bool capsLockOn, bool numLockOn);
 
 // Key down and key up of a key that gives no text (Up, F1, Enter, ...).
 std::vector<KeyboardEvent> tapKey(int usage, Modifiers modifiers = {});

@@ -1,0 +1,69 @@
+// A game thread that cannot be started (the user's process limit is reached) is an error the
+// game reports on one line with status 1, not an abort. Root is exempt from the limit, so the game
+// runs as a user of its own, which needs root to arrange.
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <filesystem>
+#include <string>
+
+#include "child_process.hpp"
+#include "xvfb_server.hpp"
+
+namespace ravenmoor::e2e {
+namespace {
+
+using namespace std::chrono_literals;
+
+constexpr const char* kPrlimit = "/usr/bin/prlimit";
+constexpr const char* kSetpriv = "/usr/bin/setpriv";
+// A user and group id nobody has, picked per test process so parallel runs do not share a count.
+constexpr int kFirstUnusedId = 61000;
+constexpr int kUnusedIds = 4000;
+
+TEST(ThreadLimitTest, GameThreadThatCannotStartGivesOneLineAndStatusOne) {
+  if (geteuid() != 0) GTEST_SKIP() << "only root can run the game as another user";
+  if (access(kPrlimit, X_OK) != 0 || access(kSetpriv, X_OK) != 0) {
+    GTEST_SKIP() << "prlimit or setpriv is missing";
+  }
+  XvfbServer server;
+  ASSERT_TRUE(server.ready()) << "Xvfb did not start";
+
+  // The other user may not reach the build tree (a home directory), so the game is copied to a
+  // place it can.
+  char folderTemplate[] = "/tmp/ravenmoor-thread-limit-XXXXXX";
+  ASSERT_NE(mkdtemp(folderTemplate), nullptr);
+  const std::filesystem::path folder = folderTemplate;
+  const std::filesystem::path game = folder / "ravenmoor";
+  std::filesystem::copy_file(RAVENMOOR_BINARY, game);
+  chmod(folder.c_str(), 0755);
+  chmod(game.c_str(), 0755);
+
+  const std::string id = std::to_string(kFirstUnusedId + getpid() % kUnusedIds);
+  Pipe standardError;
+  ChildSetup setup;
+  setup.arguments = {kPrlimit,        "--nproc=1:1",    kSetpriv, "--reuid=" + id,
+                     "--regid=" + id, "--clear-groups", "--",     game.string()};
+  setup.unsetEnvironment = {"WAYLAND_DISPLAY", "SDL_VIDEODRIVER"};
+  setup.setEnvironment = {"DISPLAY=" + server.display()};
+  setup.descriptors = {{standardError.writeEnd, STDERR_FILENO}};
+  std::optional<int> status;
+  {
+    ChildProcess limited(setup);
+    standardError.closeWriteEnd();
+    status = limited.waitForExit(10s);
+  }
+  const std::string message = standardError.read(2s);
+  std::filesystem::remove_all(folder);
+
+  ASSERT_TRUE(status.has_value()) << "the game still runs 10 s after its start";
+  EXPECT_EQ(*status, 1) << "stderr: " << message;
+  EXPECT_EQ(message.rfind("ravenmoor: cannot start the game's thread: ", 0), 0u)
+      << "expected our line, got: " << message;
+  EXPECT_EQ(message.find('\n'), message.size() - 1) << "expected one line, got: " << message;
+}
+
+}  // namespace
+}  // namespace ravenmoor::e2e

@@ -39,7 +39,6 @@ int desktopScale(const DesktopSignals& desktop) {
     // it is passed over, as the desktop's own programs pass it over.
     if (const auto gdk = wholeNumberFrom(*desktop.gdkScale); gdk && *gdk >= 1) return *gdk;
   }
-  if (desktop.outputScale && *desktop.outputScale >= 1) return *desktop.outputScale;
   if (desktop.xftDpi && *desktop.xftDpi > 0) {
     return static_cast<int>(std::lround(*desktop.xftDpi / kOrdinaryDpi));
   }

@@ -26,7 +26,6 @@ std::optional<int> scaleFromText(std::string_view text);
 struct DesktopSignals {
   std::optional<std::string> gdkScale;  // the GDK_SCALE variable, when set
   std::optional<double> xftDpi;         // the X resource Xft.dpi, when the desktop sets it
-  std::optional<int> outputScale;       // the output's own scale, where the window system has one
   int usableWidthPx = 0;                // the usable desktop area; 0 when unknown
   int usableHeightPx = 0;
 };
@@ -36,9 +35,10 @@ struct ScaleChoice {
   std::string lowered;  // when a wanted scale did not fit: one line saying so, else empty
 };
 
-// The window's scale: the request, else GDK_SCALE, else the output's scale, else Xft.dpi / 96
-// rounded; at least 1, and lowered to the largest that fits the usable area. The screen's size
-// alone never raises it.
+// The window's scale: the request, else GDK_SCALE, else Xft.dpi / 96 rounded; at least 1, and
+// lowered to the largest that fits the usable area. The screen's size alone never raises it. (A
+// scaled Wayland output needs no signal here: it gives the window more pixels than its size, and
+// the picture fills them at their largest whole scale.)
 ScaleChoice chooseScale(std::optional<int> requested, const DesktopSignals& desktop);
 
 // The value of Xft.dpi in an X resource database's text, when it holds one.

@@ -18,37 +18,33 @@ DesktopSignals roomyDesktop() {
   return desktop;
 }
 
-TEST(WindowScaleTest, TheRequestThenGdkScaleThenTheOutputThenXftDpiDecide) {
+TEST(WindowScaleTest, TheRequestThenGdkScaleThenXftDpiDecide) {
   struct Case {
     const char* name;
     std::optional<int> requested;
     std::optional<std::string> gdkScale;
-    std::optional<int> outputScale;
     std::optional<double> xftDpi;
     int scale;
   };
   const std::vector<Case> cases = {
-      {"nothing at all", std::nullopt, std::nullopt, std::nullopt, std::nullopt, 1},
-      {"96 dpi", std::nullopt, std::nullopt, std::nullopt, 96, 1},
-      {"192 dpi", std::nullopt, std::nullopt, std::nullopt, 192, 2},
-      {"144 dpi rounds up", std::nullopt, std::nullopt, std::nullopt, 144, 2},
-      {"143 dpi rounds down", std::nullopt, std::nullopt, std::nullopt, 143, 1},
-      {"288 dpi", std::nullopt, std::nullopt, std::nullopt, 288, 3},
-      {"a tiny dpi is still 1", std::nullopt, std::nullopt, std::nullopt, 20, 1},
-      {"a huge dpi stops at 8", std::nullopt, std::nullopt, std::nullopt, 96 * 20, 8},
-      {"the output's scale beats Xft.dpi", std::nullopt, std::nullopt, 3, 192, 3},
-      {"GDK_SCALE beats Xft.dpi", std::nullopt, "3", std::nullopt, 192, 3},
-      {"GDK_SCALE beats the output", std::nullopt, "2", 3, std::nullopt, 2},
-      {"a malformed GDK_SCALE is passed over", std::nullopt, "2.5", std::nullopt, 192, 2},
-      {"GDK_SCALE 0 is passed over", std::nullopt, "0", std::nullopt, std::nullopt, 1},
-      {"the request beats GDK_SCALE", 1, "3", std::nullopt, 288, 1},
-      {"the request beats Xft.dpi", 4, std::nullopt, std::nullopt, 192, 4},
+      {"nothing at all", std::nullopt, std::nullopt, std::nullopt, 1},
+      {"96 dpi", std::nullopt, std::nullopt, 96, 1},
+      {"192 dpi", std::nullopt, std::nullopt, 192, 2},
+      {"144 dpi rounds up", std::nullopt, std::nullopt, 144, 2},
+      {"143 dpi rounds down", std::nullopt, std::nullopt, 143, 1},
+      {"288 dpi", std::nullopt, std::nullopt, 288, 3},
+      {"a tiny dpi is still 1", std::nullopt, std::nullopt, 20, 1},
+      {"a huge dpi stops at 8", std::nullopt, std::nullopt, 96 * 20, 8},
+      {"GDK_SCALE beats Xft.dpi", std::nullopt, "3", 192, 3},
+      {"a malformed GDK_SCALE is passed over", std::nullopt, "2.5", 192, 2},
+      {"GDK_SCALE 0 is passed over", std::nullopt, "0", std::nullopt, 1},
+      {"the request beats GDK_SCALE", 1, "3", 288, 1},
+      {"the request beats Xft.dpi", 4, std::nullopt, 192, 4},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     DesktopSignals desktop = roomyDesktop();
     desktop.gdkScale = c.gdkScale;
-    desktop.outputScale = c.outputScale;
     desktop.xftDpi = c.xftDpi;
     const ScaleChoice choice = chooseScale(c.requested, desktop);
     EXPECT_EQ(choice.scale, c.scale);

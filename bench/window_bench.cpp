@@ -405,6 +405,7 @@ void measureScaled(const ScaledSetup& setup, const Settings& settings,
     windowManager = std::make_unique<e2e::ChildProcess>(manager);
     const Clock::time_point deadline = Clock::now() + 5s;
     while (!x.windowManagerRunning() && Clock::now() < deadline) std::this_thread::sleep_for(10ms);
+    x.windowsShowWithin(30s);
   }
   StartCloseRuns game;
   StartCloseRuns gameAtPrompt;

@@ -103,6 +103,8 @@ class WindowSizeTest : public ::testing::Test {
       ASSERT_LT(std::chrono::steady_clock::now(), deadline) << "openbox did not start";
       std::this_thread::sleep_for(20ms);
     }
+    // Its first start on a machine can take seconds (its font cache).
+    ASSERT_TRUE(x_->windowsShowWithin(30s)) << "openbox shows no windows";
   }
 
   void startGame(const std::vector<std::string>& arguments,

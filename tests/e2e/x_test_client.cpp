@@ -6,6 +6,7 @@
 #include <X11/extensions/XTest.h>
 #include <X11/keysym.h>
 
+#include <thread>
 #include <vector>
 
 #include "console/palette.hpp"
@@ -71,6 +72,29 @@ bool XTestClient::windowManagerRunning() {
                                         XA_WINDOW, &type, &format, &count, &remaining, &data);
   if (data != nullptr) XFree(data);
   return status == Success && count == 1;
+}
+
+bool XTestClient::windowsShowWithin(std::chrono::milliseconds patience) {
+  const Window probe =
+      XCreateSimpleWindow(display_, DefaultRootWindow(display_), 0, 0, 16, 16, 0, 0, 0);
+  const auto deadline = std::chrono::steady_clock::now() + patience;
+  bool shown = false;
+  while (!shown && std::chrono::steady_clock::now() < deadline) {
+    // A window manager still starting may drop a map request; each round asks again.
+    XUnmapWindow(display_, probe);
+    XMapWindow(display_, probe);
+    XSync(display_, False);
+    const auto roundEnd = std::chrono::steady_clock::now() + std::chrono::milliseconds(250);
+    while (!shown && std::chrono::steady_clock::now() < roundEnd) {
+      std::this_thread::sleep_for(std::chrono::milliseconds(10));
+      XWindowAttributes attributes{};
+      shown = XGetWindowAttributes(display_, probe, &attributes) != 0 &&
+              attributes.map_state == IsViewable;
+    }
+  }
+  XDestroyWindow(display_, probe);
+  XSync(display_, False);
+  return shown;
 }
 
 Window XTestClient::findWindow(const std::string& title) {

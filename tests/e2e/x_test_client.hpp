@@ -41,6 +41,10 @@ class XTestClient {
   Window findWindow(const std::string& title);
   // Whether a window manager has announced itself on the screen.
   bool windowManagerRunning();
+  // Maps a small window of the test's own and waits until it shows: a window manager that has
+  // announced itself may still be starting, and maps no window until it is done. Whether it
+  // showed within patience.
+  bool windowsShowWithin(std::chrono::milliseconds patience);
   // The window's title, empty when it has none or is gone.
   std::string titleOf(Window window);
   // The window's inside size, or nothing when it is gone.

@@ -30,8 +30,8 @@ constexpr bool linesMeasure(TextLines lines, std::initializer_list<std::size_t> 
 
 inline constexpr std::array<std::string_view, 4> kIntroduction = {
     "For months you have followed its trail across the city by night, from",
-    "one drained body to the next. The blood-drinking fiend that took your",
-    "sister's life sleeps beneath the streets. Tonight it shall pay for its",
+    "one drained body to the next. The vampire who killed your sister lies",
+    "asleep beneath the streets. Before this day is out it will pay for its",
     "crime.",
 };
 static_assert(linesMeasure(kIntroduction, {69, 69, 70, 6}));
@@ -79,10 +79,10 @@ inline constexpr std::array<std::string_view, 2> kDescription2 = {
 };
 inline constexpr std::array<std::string_view, 2> kDescription3 = {
     "Somewhere in the dark a pipe is leaking, and every drop that falls",
-    "rings out through the catacombs like bells.",
+    "rings out across the catacombs like a bell.",
 };
 inline constexpr std::array<std::string_view, 2> kDescription4 = {
-    "No one is here, only bedrolls. Has the new occupant already fed",
+    "No one is here; the sleepers are gone. Has the new occupant fed",
     "upon them?",
 };
 inline constexpr std::array<std::string_view, 3> kDescription5 = {
@@ -96,7 +96,7 @@ inline constexpr std::array<std::string_view, 2> kDescription6 = {
 };
 inline constexpr std::array<std::string_view, 2> kDescription7 = {
     "A low, rumbling snore drifts out of the distance. It sounds like a",
-    "dog that sleeps off a heavy meal.",
+    "dog sleeping off a hearty supper.",
 };
 inline constexpr std::array<std::string_view, 3> kDescription8 = {
     "Candlelight glows far off in the gloom, where the creature sleeps. A",
@@ -104,9 +104,9 @@ inline constexpr std::array<std::string_view, 3> kDescription8 = {
     "done, and you know only you can do it.",
 };
 inline constexpr std::array<std::string_view, 3> kDescription9 = {
-    "The creature hangs from the ceiling, lit by blinding candlelight.",
-    "This part of the tunnels looks centuries old, older than the city.",
-    "Rage rises within you at the sight of the thing that killed her.",
+    "The vampire hangs from the rafters under the vaulted ceiling, lit",
+    "by blinding candlelight. This part of the tunnel must be centuries",
+    "old. Rage rises within you at the sight of your sister's killer.",
 };
 static_assert(linesMeasure(kDescription1, {65, 67}));
 static_assert(linesMeasure(kDescription2, {65, 14}));
@@ -154,7 +154,7 @@ inline constexpr std::string_view kStakeItem = "A handcrafted wooden stake.";
 inline constexpr std::string_view kSaveItText = "Best to save it for the blood drinking monster.";
 
 inline constexpr std::array<std::string_view, 3> kVampireScreen = {
-    "The thing hangs from the rafters with a smug look on its face.",
+    "The vampire hangs from the rafters, a smug look upon its face.",
     "Blood still oozes from the corners of its mouth. It must have",
     "fed on yet another victim.",
 };
@@ -170,7 +170,7 @@ static_assert(linesMeasure(kStakeScreen, {60, 57}));
 
 inline constexpr std::array<std::string_view, 5> kVictoryText = {
     "You drive the stake into the vampire's heart. Its eyes fly open",
-    "and it gives a scream that shakes the dust from the ceiling. Within",
+    "and it gives a scream that shakes the old stones around you. Within",
     "seconds its body withers, cracks and crumbles into dust. All of",
     "its victims, your sister among them, can at last lie down and rest",
     "in peace.",
@@ -178,10 +178,10 @@ inline constexpr std::array<std::string_view, 5> kVictoryText = {
 static_assert(linesMeasure(kVictoryText, {63, 67, 63, 66, 9}));
 
 inline constexpr std::array<std::string_view, 4> kDeathText = {
-    "The vampire's eyes snap open. Before you can raise the stake it hurls",
-    "you to the ground and sinks its fangs into your throat. As your world",
-    "fades you join your sister in the afterlife, hoping that someone braver",
-    "than you will one day venture down here and rid the world of its curse.",
+    "Your voice echoes through the tunnels and the vampire wakes. It finds",
+    "you before you can raise the stake, hurls you to the ground and sinks",
+    "its fangs into your throat. As your world fades you join your sister in",
+    "the afterlife, hoping that someone braver will end the vampire's curse.",
 };
 static_assert(linesMeasure(kDeathText, {69, 69, 71, 71}));
 

@@ -16,22 +16,18 @@ constexpr double kPassesPerSecond = 30;
 constexpr int kCountdownRow = 2;
 constexpr int kCountdownColumn = 32;
 constexpr std::string_view kCountdownPicture = " ###:##.###";
-constexpr double kSecondsPerDay = 86400;
+constexpr std::int64_t kMsPerDay = 86'400'000;
+constexpr std::int64_t kMsPerMinute = 60'000;
 
 constexpr std::int32_t kBackspace = 8;
 constexpr std::int32_t kEnter = 13;
 constexpr std::int32_t kSpace = 32;
 
-// Keys pressed before the prompt (the key that closed a help screen, say) must never reach the
-// line, so both queues are emptied. Each round takes one key hit and up to two typed keys, and
-// the rounds stop only when both queues are found empty.
-void emptyKeyQueues(Console& console) {
-  while (true) {
-    const std::int32_t keyCode = console.nextKeyHit();
-    console.pollKey();
-    const bool typedKeysEmpty = console.pollKey().empty();
-    if (keyCode == 0 && typedKeysEmpty) return;
-  }
+// Rounds towards minus infinity, so a negative time left still splits into minutes and seconds
+// from 0 to under 60.
+std::int64_t floorDivide(std::int64_t dividend, std::int64_t divisor) {
+  const std::int64_t quotient = dividend / divisor;
+  return (dividend % divisor < 0) ? quotient - 1 : quotient;
 }
 
 bool isLetter(std::int32_t keyCode) {
@@ -53,23 +49,42 @@ void applyKey(std::string& typedText, std::int32_t keyCode) {
 
 }  // namespace
 
-void drawCountdown(Console& console, double remaining) {
-  const float minutesLeft = static_cast<float>(std::floor(remaining / 60));
-  const float secondsLeft = static_cast<float>(remaining - 60.0 * minutesLeft);
-  console.moveCursor(kCountdownRow, kCountdownColumn);
-  console.printFormatted(kCountdownPicture, {minutesLeft, secondsLeft});
+// Keys pressed before the prompt (the key that closed a help screen, say) must never reach the
+// line, so both queues are emptied. Each round takes one key hit and up to two typed keys, and
+// the rounds stop only when both queues are found empty. pollKey never blocks here: the key hit
+// between its calls keeps it from taking the rounds for a wait.
+void emptyKeyQueues(Console& console) {
+  while (true) {
+    const std::int32_t keyCode = console.nextKeyHit();
+    console.pollKey();
+    const bool typedKeysEmpty = console.pollKey().empty();
+    if (keyCode == 0 && typedKeysEmpty) return;
+  }
 }
 
-double remainingSeconds(const GameState& state, double nowSeconds) {
-  double remaining = state.deadline - nowSeconds;
-  // The clock counts seconds since local midnight and falls back to 0 there, while the deadline
-  // was fixed before: past midnight the difference comes out a whole day too large. More time
-  // left than the game ever gives can only mean that wrap, so the day is taken back and the
-  // countdown and the time-out go on as if the clock had kept counting. The second of slack
-  // keeps the rounding of the first pass, which can come out a hair above the time allowed,
-  // from being taken for a wrap.
-  if (remaining > static_cast<double>(state.timeAllowed) + 1.0) remaining -= kSecondsPerDay;
-  return remaining;
+void drawCountdown(Console& console, std::int64_t remainingMs) {
+  // In whole milliseconds the split is exact: seconds stay from 0 to under 60 while time is left.
+  // Worked out in floating point, a whole minute could come out a hair under and read "0:60.000".
+  const std::int64_t minutesLeft = floorDivide(remainingMs, kMsPerMinute);
+  const std::int64_t msPastMinute = remainingMs - minutesLeft * kMsPerMinute;
+  const float secondsLeft = static_cast<float>(static_cast<double>(msPastMinute) / 1000.0);
+  console.moveCursor(kCountdownRow, kCountdownColumn);
+  console.printFormatted(kCountdownPicture, {static_cast<float>(minutesLeft), secondsLeft});
+}
+
+std::int64_t millisecondsLeft(const GameState& state, double nowSeconds) {
+  // Both readings are whole milliseconds held as seconds; rounding each back to its milliseconds
+  // before the subtraction leaves no fraction to go wrong.
+  const std::int64_t deadlineMs = std::llround(state.deadline * 1000.0);
+  const std::int64_t nowMs = std::llround(nowSeconds * 1000.0);
+  std::int64_t remainingMs = deadlineMs - nowMs;
+  // The clock counts from local midnight and falls back to 0 there, while the deadline was fixed
+  // before: past midnight the difference comes out a whole day too large. More time left than
+  // the game ever gives can only mean that wrap, so the day is taken back and the countdown and
+  // the time-out go on as if the clock had kept counting.
+  const std::int64_t allowedMs = std::llround(static_cast<double>(state.timeAllowed) * 1000.0);
+  if (remainingMs > allowedMs) remainingMs -= kMsPerDay;
+  return remainingMs;
 }
 
 std::string readTimedCommand(Console& console, const GameState& state) {
@@ -89,10 +104,10 @@ std::string readTimedCommand(Console& console, const GameState& state) {
     // One queue entry per pass: a press and its release take two passes.
     const std::int32_t keyCode = console.nextKeyHit();
     applyKey(typedText, keyCode);
-    const double remaining = remainingSeconds(state, console.clockSeconds());
-    drawCountdown(console, remaining);
+    const std::int64_t remainingMs = millisecondsLeft(state, console.clockSeconds());
+    drawCountdown(console, remainingMs);
     // Tested before the frame is shown and before Enter, so the time-out wins a tie with Enter.
-    if (remaining <= 0) timeOutEnding(console);
+    if (remainingMs <= 0) timeOutEnding(console);
     console.presentScreen();
     if (keyCode == kEnter) break;
   }

@@ -2,6 +2,7 @@
 // the only place where the game looks at the clock after the start. Game thread.
 #pragma once
 
+#include <cstdint>
 #include <string>
 
 #include "adventure/game_state.hpp"
@@ -15,12 +16,18 @@ namespace ravenmoor {
 // time runs out first. Automatic display is on at entry and again on return.
 std::string readTimedCommand(Console& console, const GameState& state);
 
-// Seconds left until deadline at clock reading nowSeconds, both seconds since local midnight.
-double remainingSeconds(const GameState& state, double nowSeconds);
+// Empties both key queues the way the command input does on entry: rounds of one key hit and two
+// typed keys until both are found empty. Never waits, however many entries are left over.
+void emptyKeyQueues(Console& console);
 
-// Draws remaining (seconds, may be negative) on row 2 from column 32 as whole minutes and seconds
-// with milliseconds, and ends that line: the cursor goes to row 3, column 1.
-void drawCountdown(Console& console, double remaining);
+// Whole milliseconds left until state.deadline at clock reading nowSeconds, both seconds since
+// local midnight; a deadline that lies past midnight is counted on across it. Negative once the
+// time is up.
+std::int64_t millisecondsLeft(const GameState& state, double nowSeconds);
+
+// Draws remainingMs (may be negative) on row 2 from column 32 as whole minutes and seconds with
+// milliseconds, and ends that line: the cursor goes to row 3, column 1.
+void drawCountdown(Console& console, std::int64_t remainingMs);
 
 // Clears the screen, tells that the time is up, presents it and ends the program.
 [[noreturn]] void timeOutEnding(Console& console);

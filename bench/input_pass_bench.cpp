@@ -1,8 +1,9 @@
 // What one pass of the command input costs the game thread, without a window: the page copy from
 // the snapshot, the echo, the countdown and the presentation, timed step by step over many
 // passes. The host either drops the presented picture or hands it over the way the window does
-// (a fresh copy, then a row-by-row comparison with the last one shown). Single-threaded, except
-// the one hand-over that turns automatic display off before the timing starts.
+// (a fresh copy, then a row-by-row comparison with the last one shown). Then the command input's
+// entry flush of a full key-hit queue, on a host whose sleeps really sleep. Single-threaded,
+// except the one hand-over that turns automatic display off before the timing starts.
 #include <chrono>
 #include <cmath>
 #include <cstdio>
@@ -12,6 +13,7 @@
 #include <thread>
 #include <vector>
 
+#include "adventure/timed_input.hpp"
 #include "bench/statistics.hpp"
 #include "console/console.hpp"
 #include "console/host.hpp"
@@ -26,8 +28,9 @@ constexpr int kTimedPasses = 20'000;
 constexpr int kPromptRow = 22;
 constexpr int kPromptColumn = 3;
 constexpr std::string_view kTypicalEcho = "GO NORTH";
-constexpr std::string_view kCountdownPicture = " ###:##.###";
-constexpr double kPassSeconds = 1.0 / 30.0;
+constexpr double kPassMs = 1000.0 / 30.0;
+constexpr int kFlushRuns = 50;
+constexpr double kFlushTargetMs = 5;
 
 enum class Presentation { dropped, handedOver };
 
@@ -112,11 +115,7 @@ StepTimes runPass(Console& console, int pass) {
   console.nextKeyHit();
   console.clockSeconds();
   // A countdown that moves on by one pass each time, so every frame differs from the last.
-  const double remaining = 600.0 - pass * kPassSeconds;
-  const float minutesLeft = static_cast<float>(std::floor(remaining / 60));
-  const float secondsLeft = static_cast<float>(remaining - 60.0 * minutesLeft);
-  console.moveCursor(2, 32);
-  console.printFormatted(kCountdownPicture, {minutesLeft, secondsLeft});
+  drawCountdown(console, 600'000 - std::llround(pass * kPassMs));
   const Clock::time_point counted = Clock::now();
   console.presentScreen();
   const Clock::time_point presented = Clock::now();
@@ -152,6 +151,26 @@ void measure(Presentation presentation, const char* name) {
   std::printf("  %-38s %.3f %% of one core at 30 passes a second\n", "", meanUs * 30 / 1e4);
 }
 
+// The command input's entry flush with the key-hit queue full (8191 entries, the oldest pushed
+// out) and the typed-key queue full too, as after a flood of keys on a screen that reads no hits.
+void measureFlush() {
+  BenchHost host(Presentation::dropped);
+  Console console(host);
+  std::vector<double> runsMs;
+  for (int run = 0; run < kFlushRuns; ++run) {
+    for (int code = 1; code <= static_cast<int>(KeyQueues::kHitCapacity) + 100; ++code) {
+      console.keyPressed(code, TypedKey{static_cast<std::uint8_t>('a' + code % 26), 30});
+    }
+    const Clock::time_point start = Clock::now();
+    emptyKeyQueues(console);
+    runsMs.push_back(microsecondsBetween(start, Clock::now()) / 1000);
+  }
+  std::printf("Entry flush of a full key-hit queue (%zu entries), %d runs\n",
+              KeyQueues::kHitCapacity, kFlushRuns);
+  std::printf("  median %.3f ms, max %.3f ms (target < %.0f ms)\n", median(runsMs), maximum(runsMs),
+              kFlushTargetMs);
+}
+
 }  // namespace
 }  // namespace ravenmoor::bench
 
@@ -163,5 +182,6 @@ int main() {
               "countdwn", "present", "mean", "median", "p99");
   ravenmoor::bench::measure(Presentation::dropped, "does nothing");
   ravenmoor::bench::measure(Presentation::handedOver, "copies and compares rows (window-like)");
+  ravenmoor::bench::measureFlush();
   return 0;
 }

@@ -15,8 +15,10 @@ constexpr double kLongestPeriodMs = 60'000;
 constexpr int kPacingSleepStepMs = 9;
 // waitForKey looks at the key-press signal this often (a key wakes it sooner).
 constexpr int kKeyWaitStepMs = 9;
-// pollKey blocks for a millisecond when nothing waits, and for this long once this many polls in a
-// row have found nothing.
+// pollKey returns at once from the first two empty polls in a row, so that emptying the queues
+// never waits; from the third it blocks for a millisecond, and for longer once this many polls in
+// a row have found nothing.
+constexpr int kPollsBeforeBlocking = 2;
 constexpr int kShortIdlePolls = 50;
 constexpr int kLongIdleBlockMs = 15;
 
@@ -102,13 +104,15 @@ void Console::copyPage(int source, int destination) {
 std::string Console::pollKey() {
   endIfCloseRequested();
   std::optional<TypedKey> key = keys_.takeTyped();
-  if (!key) {
-    // Nothing waits: rather than only yielding, which would make every key-wait loop spin a
-    // core, block for about a millisecond; a key or a close request wakes the sleep at once.
-    // A loop that has polled in vain for a while is waiting for the player, so it blocks longer:
-    // the key still ends the block at once, and the idle game stops waking a thousand times a
-    // second.
-    const bool longIdle = ++idlePolls_ > kShortIdlePolls;
+  if (!key && ++idlePolls_ > kPollsBeforeBlocking) {
+    // A third empty poll with no other call between is a wait, never a flush: a flush's rounds
+    // are a key hit and two polls, so emptying even a full key-hit queue never sleeps, and keys
+    // pressed meanwhile are not swallowed. A wait must not spin a core, so rather than only
+    // yielding it blocks for about a millisecond; a key or a close request wakes the sleep at
+    // once. A loop that has polled in vain for a while is waiting for the player, so it blocks
+    // longer: the key still ends the block at once, and the idle game stops waking a thousand
+    // times a second.
+    const bool longIdle = idlePolls_ > kShortIdlePolls;
     host_.sleepMs(longIdle ? kLongIdleBlockMs : 1);
     endIfCloseRequested();
     key = keys_.takeTyped();

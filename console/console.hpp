@@ -46,8 +46,9 @@ class Console : public KeySink {
 
   // --- keyboard (game thread) ---
   // The oldest typed key: "", one character, or the two characters 0 and scan code. When none
-  // waits it blocks for about a millisecond (woken at once by a key) so that key-wait loops
-  // built on it never spin a core.
+  // waits it returns at once the first two times in a row; from the third empty poll with no
+  // other console call between, it blocks for about a millisecond (woken at once by a key), so
+  // that key-wait loops built on it never spin a core while emptying the queues never waits.
   std::string pollKey();
   // The oldest key hit, or 0 at once when none waits.
   std::int32_t nextKeyHit();

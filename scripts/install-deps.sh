@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # The one list of the Debian 12 packages the project needs, and their installation.
-#   install-deps.sh --play   what building and playing the game need
-#   install-deps.sh          all of it: also the tests, the sanitizers, the fuzzer and the benchmark
+#   install-deps.sh --play      what building and playing the game need
+#   install-deps.sh --package   that and what making the Debian package needs
+#   install-deps.sh             all of it: also the tests, sanitizers, fuzzer and benchmark
 # Installs only what is missing, so it needs root only then; without root it names the missing
 # packages, prints the command that installs them and fails.
 set -euo pipefail
@@ -11,6 +12,12 @@ play_packages=(
   g++ cmake make pkg-config        # the build
   libsdl2-dev                      # the window
   libx11-dev                       # the end of the game when the X display is lost
+  libpng-dev                       # the launcher's icons, drawn at build time
+)
+
+# Making the Debian package with CPack, on top of the above.
+package_packages=(
+  dpkg-dev file                    # dpkg-shlibdeps, and CPack's look at the binaries
 )
 
 # Everything else that scripts/test.sh and bench/run.sh use.
@@ -21,14 +28,16 @@ test_packages=(
   faketime                         # the real-window time-out, run on fast clocks
   clang libclang-rt-14-dev         # the fuzz target (libFuzzer) and sanitizer runtimes
   procps                           # ps, for the benchmark's CPU figures
+  desktop-file-utils appstream lintian  # the package test: desktop entry, metainfo, lintian
 )
 
 packages=("${play_packages[@]}")
 case "${1:-}" in
   --play) ;;
-  "") packages+=("${test_packages[@]}") ;;
+  --package) packages+=("${package_packages[@]}") ;;
+  "") packages+=("${package_packages[@]}" "${test_packages[@]}") ;;
   *)
-    echo "usage: $0 [--play]" >&2
+    echo "usage: $0 [--play | --package]" >&2
     exit 2
     ;;
 esac

@@ -11,6 +11,7 @@
 #include "console/sdl/game_thread.hpp"
 #include "console/sdl/platform_events.hpp"
 #include "console/sdl/sdl_window.hpp"
+#include "console/sdl/window_identity.hpp"
 #include "console/sdl/window_system.hpp"
 
 namespace ravenmoor {
@@ -37,6 +38,7 @@ int runInWindow(const std::function<void(Console&)>& gameMain, const WindowOptio
 
 int runInWindow(const std::function<void(Console&)>& gameMain, const SdlHostFactory& makeHost,
                 const WindowOptions& options) {
+  nameApplicationForDesktop();
   guardStartUp(kStartUpLimit, std::string(kCannotOpen) + "the display did not answer within " +
                                   std::to_string(kStartUpLimit.count()) + " seconds\n");
   std::string whyNot;

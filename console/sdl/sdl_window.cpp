@@ -7,6 +7,7 @@
 #include "console/sdl/desktop_signals.hpp"
 #include "console/sdl/renderer_presenter.hpp"
 #include "console/sdl/surface_presenter.hpp"
+#include "console/sdl/window_identity.hpp"
 
 namespace ravenmoor {
 
@@ -32,6 +33,7 @@ std::unique_ptr<SdlWindow> SdlWindow::open(const WindowOptions& options, std::st
     whyNot = SDL_GetError();
     return nullptr;
   }
+  setWindowIcon(window);
   std::unique_ptr<SdlWindow> opened(new SdlWindow(window, choice.scale, options.fullscreen));
   // Only X11 hands out a window surface of its own; elsewhere SDL would draw one through a
   // renderer anyway, without the output's own pixel size.

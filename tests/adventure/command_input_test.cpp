@@ -104,6 +104,34 @@ TEST(CommandInput, AKeyPressedBeforeThePromptNeverStartsTheLine) {
   }
 }
 
+TEST(CommandInput, KeyHitsLeftOverFromAScreenAreEmptiedWithoutDelayingTheNextLine) {
+  // Given a player who drums on Shift on the help screen, whose waits read no key hits: 8000
+  // entries pile up in the key-hit queue (the first tap is the screen's first press), and a key
+  // closes the screen,
+  GameSession session;
+  const double t = session.command(session.startGame(), "help");
+  std::vector<KeyboardEvent> shiftTaps;
+  for (int tap = 0; tap < 4'000; ++tap) {
+    for (const KeyboardEvent& event : tapKey(usb::kLeftShift)) shiftTaps.push_back(event);
+  }
+  session.host.keysAt(t, shiftTaps);
+  const double helpClosedMs = session.type(t + kKeySpacingMs, "x");
+  // when the prompt comes back, emptying the queues takes no time: the countdown goes on from
+  // where the clock stands, and SOUTH typed at once is taken rather than swallowed by the flush.
+  session.captureAt(helpClosedMs);
+  const double movedMs = session.command(helpClosedMs, "s");
+  session.captureAt(movedMs);
+  session.command(movedMs, "q");
+  session.play();
+
+  const Picture& prompt = session.screenAt(helpClosedMs);
+  EXPECT_EQ(shownLocation(prompt), 1) << describeScreen(prompt);
+  EXPECT_NEAR(shownSecondsLeft(prompt), (kDeadlineMs - helpClosedMs) / 1000, 0.1)
+      << "the countdown stands behind the clock: the flush took time";
+  EXPECT_EQ(shownLocation(session.screenAt(movedMs)), 2)
+      << describeScreen(session.screenAt(movedMs));
+}
+
 TEST(CommandInput, KeysTypedFasterThanTheLoopTakesThemArriveLaterInOrder) {
   GameSession session;
   const double t = session.startGame();

@@ -121,5 +121,64 @@ TEST(CommandInterpreter, MovesFollowTheRulesInTheirOrder) {
   }
 }
 
+// Where each direction leads from each location; a direction that leads nowhere leaves the player
+// where they stand.
+struct Exits {
+  int location;
+  int north, east, south, west;
+};
+constexpr Exits kMap[] = {
+    {1, 1, 1, 2, 1}, {2, 1, 3, 2, 2}, {3, 3, 4, 3, 2}, {4, 5, 4, 6, 3}, {5, 5, 5, 4, 5},
+    {6, 4, 6, 6, 7}, {7, 7, 6, 8, 7}, {8, 7, 9, 8, 8}, {9, 9, 9, 9, 8},
+};
+
+// The shortest way from location 1 to each location, indexed by location.
+const std::vector<std::vector<const char*>> kRoutes = {
+    {},
+    {},
+    {"s"},
+    {"s", "e"},
+    {"s", "e", "e"},
+    {"s", "e", "e", "n"},
+    {"s", "e", "e", "s"},
+    {"s", "e", "e", "s", "w"},
+    {"s", "e", "e", "s", "w", "s"},
+    {"s", "e", "e", "s", "w", "s", "e"},
+};
+
+TEST(CommandInterpreter, EveryDirectionWordAtEveryLocationLeadsWhereTheMapSays) {
+  struct Direction {
+    std::vector<const char*> words;
+    int Exits::*leadsTo;
+  };
+  const Direction directions[] = {
+      {{"GO NORTH", "NORTH", "N"}, &Exits::north},
+      {{"GO EAST", "EAST", "E"}, &Exits::east},
+      {{"GO SOUTH", "SOUTH", "S"}, &Exits::south},
+      {{"GO WEST", "WEST", "W"}, &Exits::west},
+  };
+  for (const Exits& exits : kMap) {
+    for (const Direction& direction : directions) {
+      for (const char* word : direction.words) {
+        SCOPED_TRACE(std::string(word) + " at location " + std::to_string(exits.location));
+        GameSession session;
+        double t = session.startGame();
+        for (const char* step : kRoutes[exits.location]) t = session.command(t, step);
+        session.captureAt(t);
+        const double afterMs = session.command(t, word);
+        session.captureAt(afterMs);
+        session.command(afterMs, "q");
+        session.play();
+
+        ASSERT_EQ(shownLocation(session.screenAt(t)), exits.location)
+            << "the route there went wrong\n"
+            << describeScreen(session.screenAt(t));
+        const Picture& after = session.screenAt(afterMs);
+        EXPECT_EQ(shownLocation(after), exits.*direction.leadsTo) << describeScreen(after);
+      }
+    }
+  }
+}
+
 }  // namespace
 }  // namespace ravenmoor::testing

@@ -113,6 +113,56 @@ TEST_F(KeyboardTest, PollKeyIsWokenAtOnceByAKeyHoweverLongItHasWaited) {
   }
 }
 
+TEST_F(KeyboardTest, PollKeyBlocksOnlyFromTheThirdEmptyPollInARow) {
+  // A wait built on pollKey blocks almost at once; a flush, whose rounds are nextKeyHit, pollKey,
+  // pollKey, never does: any other console call starts the count again.
+  struct Case {
+    const char* calls;  // p: pollKey, h: nextKeyHit, c: cursorRow
+    std::size_t sleeps;
+  };
+  for (const Case& callCase : {Case{"p", 0}, Case{"pp", 0}, Case{"ppp", 1}, Case{"ppppp", 3},
+                               Case{"hpphpphpp", 0}, Case{"ppcpp", 0}, Case{"pphppp", 1}}) {
+    SCOPED_TRACE(callCase.calls);
+    FakeHost caseHost;
+    Console caseConsole(caseHost);
+    caseHost.attach(caseConsole);
+    for (const char* call = callCase.calls; *call != '\0'; ++call) {
+      if (*call == 'p') {
+        EXPECT_EQ(caseConsole.pollKey(), "");
+      } else if (*call == 'h') {
+        EXPECT_EQ(caseConsole.nextKeyHit(), 0);
+      } else {
+        caseConsole.cursorRow();
+      }
+    }
+    EXPECT_EQ(caseHost.sleeps().size(), callCase.sleeps);
+  }
+  // A wait that goes on blocks for a millisecond at a time at first, then for 15: the idle game
+  // wakes some 70 times a second rather than a thousand.
+  for (int poll = 0; poll < 60; ++poll) EXPECT_EQ(console.pollKey(), "");
+  std::vector<int> expectedSleepsMs(48, 1);
+  expectedSleepsMs.resize(58, 15);
+  EXPECT_EQ(host.sleeps(), expectedSleepsMs);
+}
+
+TEST_F(KeyboardTest, EmptyingAFullKeyHitQueueNeverWaits) {
+  // 8191 key hits left over, the typed-key queue full as well, emptied the way the command input
+  // does it on entry.
+  for (int code = 1; code <= 10'000; ++code) {
+    console.keyPressed(code, TypedKey{static_cast<std::uint8_t>('a' + code % 26), 30});
+  }
+  int rounds = 0;
+  while (true) {
+    ++rounds;
+    const std::int32_t keyCode = console.nextKeyHit();
+    console.pollKey();
+    if (keyCode == 0 && console.pollKey().empty()) break;
+  }
+  EXPECT_EQ(rounds, 8192);
+  EXPECT_TRUE(host.sleeps().empty()) << host.sleeps().size() << " sleeps";
+  EXPECT_EQ(host.nowMs(), 0);
+}
+
 TEST_F(KeyboardTest, CloseRequestEndsEveryWaitWithStatusZero) {
   struct Case {
     const char* wait;

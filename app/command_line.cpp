@@ -2,8 +2,6 @@
 
 #include <getopt.h>
 
-#include <charconv>
-
 namespace ravenmoor {
 
 namespace {
@@ -31,13 +29,9 @@ constexpr option kOptions[] = {
     {nullptr, 0, nullptr, 0},
 };
 
-std::optional<int> scaleFrom(std::string_view text) {
-  if (text == "auto") return kScaleAuto;
-  int factor = 0;
-  const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), factor);
-  if (error != std::errc{} || end != text.data() + text.size()) return std::nullopt;
-  if (factor < 1 || factor > kLargestScale) return std::nullopt;
-  return factor;
+std::string scaleValueError(std::string_view what, std::string_view value) {
+  return std::string(what) + " takes a whole number from 1 to " + std::to_string(kLargestScale) +
+         " or \"auto\", not \"" + std::string(value) + "\"";
 }
 
 // Options that only make sense together; empty when the combination is fine.
@@ -71,10 +65,9 @@ ParsedCommandLine parseCommandLine(int argc, char* argv[]) {
         commandLine.showVersion = true;
         break;
       case kScale:
-        commandLine.scale = scaleFrom(optarg);
+        commandLine.scale = scaleFromText(optarg);
         if (!commandLine.scale) {
-          parsed.error = std::string("--scale takes a whole number from 1 to ") +
-                         std::to_string(kLargestScale) + " or \"auto\", not \"" + optarg + "\"";
+          parsed.error = scaleValueError("--scale", optarg);
           return parsed;
         }
         break;
@@ -111,6 +104,13 @@ ParsedCommandLine parseCommandLine(int argc, char* argv[]) {
   return parsed;
 }
 
+std::string applyScaleVariable(CommandLine& commandLine, const char* value) {
+  if (commandLine.scale || value == nullptr || *value == '\0') return "";
+  commandLine.scale = scaleFromText(value);
+  if (!commandLine.scale) return scaleValueError(kScaleVariable, value);
+  return "";
+}
+
 std::string usageText(std::string_view programName) {
   std::string usage = "Usage: ";
   usage += programName;
@@ -128,7 +128,10 @@ std::string usageText(std::string_view programName) {
       "                    exit status and a digest of the final screen\n"
       "  --screenshot FILE with --replay --headless: save the final screen as PNG\n"
       "  -h, --help        show this help and exit\n"
-      "  -V, --version     show the version and exit\n";
+      "  -V, --version     show the version and exit\n"
+      "\n"
+      "Without --scale, the RAVENMOOR_SCALE variable (same values) or the desktop's own\n"
+      "scaling sets the size. Alt+Enter toggles fullscreen while playing.\n";
   return usage;
 }
 

@@ -7,11 +7,9 @@
 #include <string>
 #include <string_view>
 
-namespace ravenmoor {
+#include "console/window_scale.hpp"
 
-// --scale auto: the largest whole scale whose window fits the usable desktop.
-inline constexpr int kScaleAuto = 0;
-inline constexpr int kLargestScale = 8;
+namespace ravenmoor {
 
 struct CommandLine {
   bool showHelp = false;
@@ -30,6 +28,14 @@ struct ParsedCommandLine {
 };
 
 ParsedCommandLine parseCommandLine(int argc, char* argv[]);
+
+// The variable that sets the scale when the command line names none.
+inline constexpr const char* kScaleVariable = "RAVENMOOR_SCALE";
+
+// Takes the scale from that variable's value (nullptr when unset; empty counts as unset) unless
+// the command line gave one. Returns one line saying what is wrong with a malformed value, else
+// an empty string.
+std::string applyScaleVariable(CommandLine& commandLine, const char* value);
 
 // The text --help prints, ending in a newline.
 std::string usageText(std::string_view programName);

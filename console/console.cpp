@@ -281,6 +281,11 @@ void Console::keyPressed(std::int32_t hitCode, std::optional<TypedKey> typed) {
 
 void Console::keyReleased(std::int32_t pressCode) { keys_.release(pressCode); }
 
+void Console::keyPressedWithoutEntry() {
+  keys_.signalPress();
+  host_.wake();
+}
+
 void Console::closeRequested() {
   closeRequested_.store(true);
   host_.wake();

@@ -74,6 +74,7 @@ class Console : public KeySink {
   // --- platform entry points (any thread) ---
   void keyPressed(std::int32_t hitCode, std::optional<TypedKey> typed) override;
   void keyReleased(std::int32_t pressCode) override;
+  void keyPressedWithoutEntry() override;
   // The window's close button or Ctrl+Break: the game ends at its next console call.
   void closeRequested() override;
   bool closeWasRequested() const { return closeRequested_.load(); }

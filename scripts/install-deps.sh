@@ -25,6 +25,7 @@ package_packages=(
 test_packages=(
   libgtest-dev libgmock-dev        # unit and game tests
   xvfb xdotool libxtst-dev x11-xkb-utils  # real-window tests on a virtual X server
+  openbox x11-xserver-utils        # fullscreen under a window manager; xrdb for the desktop's dpi
   faketime                         # the real-window time-out, run on fast clocks
   clang libclang-rt-14-dev         # the fuzz target (libFuzzer) and sanitizer runtimes
   procps                           # ps, for the benchmark's CPU figures

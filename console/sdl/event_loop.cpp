@@ -74,7 +74,9 @@ void EventLoop::handle(const SDL_Event& event) {
     console_.closeRequested();
     return;
   }
-  if (event.type == SDL_WINDOWEVENT && event.window.event == SDL_WINDOWEVENT_EXPOSED) {
+  // A new size (fullscreen on or off) gives the picture a new scale and place.
+  if (event.type == SDL_WINDOWEVENT && (event.window.event == SDL_WINDOWEVENT_EXPOSED ||
+                                        event.window.event == SDL_WINDOWEVENT_SIZE_CHANGED)) {
     window_.redrawAll();
     return;
   }
@@ -83,7 +85,9 @@ void EventLoop::handle(const SDL_Event& event) {
     saveScreenshot();
   }
   // Print Screen included: the console gets every key, whatever the window did with it.
-  if (std::optional<KeyboardEvent> key = keyboardEventFrom(event)) keys_.handle(*key);
+  if (std::optional<KeyboardEvent> key = keyboardEventFrom(event)) {
+    if (keys_.handle(*key) == PlatformAction::toggleFullscreen) window_.toggleFullscreen();
+  }
 }
 
 void EventLoop::saveScreenshot() {

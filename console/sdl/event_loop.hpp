@@ -1,4 +1,5 @@
-// The main thread's loop while the game runs: SDL events in (keys, focus, close, exposure),
+// The main thread's loop while the game runs: SDL events in (keys, focus, close, exposure, size
+// changes, Alt+Enter's fullscreen switch),
 // pictures out (the automatic refresh about 30 times a second and the game's own presentations),
 // and Print Screen's screenshots.
 // Returns when the game thread has ended.

@@ -89,5 +89,36 @@ TEST(CommandLineTest, WrongArgumentsSayWhatWasWrong) {
   }
 }
 
+TEST(CommandLineTest, TheScaleVariableCountsOnlyWithoutAScaleOption) {
+  struct Case {
+    std::vector<std::string> arguments;
+    const char* variable;
+    std::optional<int> scale;
+    std::string error;
+  };
+  const std::vector<Case> cases = {
+      {{}, nullptr, std::nullopt, ""},
+      {{}, "", std::nullopt, ""},
+      {{}, "3", 3, ""},
+      {{}, "auto", kScaleAuto, ""},
+      {{"--scale", "2"}, "5", 2, ""},
+      {{"--scale", "2"}, "bad", 2, ""},  // not read at all when the option decides
+      {{},
+       "9",
+       std::nullopt,
+       "RAVENMOOR_SCALE takes a whole number from 1 to 8 or \"auto\", not \"9\""},
+      {{},
+       "2x",
+       std::nullopt,
+       "RAVENMOOR_SCALE takes a whole number from 1 to 8 or \"auto\", not \"2x\""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.variable == nullptr ? "unset" : c.variable);
+    CommandLine commandLine = *parse(c.arguments).commandLine;
+    EXPECT_EQ(applyScaleVariable(commandLine, c.variable), c.error);
+    EXPECT_EQ(commandLine.scale, c.scale);
+  }
+}
+
 }  // namespace
 }  // namespace ravenmoor

@@ -2,8 +2,6 @@
 
 #include <getopt.h>
 
-#include <charconv>
-
 namespace ravenmoor {
 
 namespace {
@@ -15,6 +13,10 @@ enum OptionId : int {
   kFullscreen,
   kTerminal,
   kReader,
+  kRecord,
+  kReplay,
+  kHeadless,
+  kScreenshot,
 };
 
 constexpr option kOptions[] = {
@@ -24,16 +26,28 @@ constexpr option kOptions[] = {
     {"fullscreen", no_argument, nullptr, kFullscreen},
     {"terminal", no_argument, nullptr, kTerminal},
     {"reader", no_argument, nullptr, kReader},
+    {"record", required_argument, nullptr, kRecord},
+    {"replay", required_argument, nullptr, kReplay},
+    {"headless", no_argument, nullptr, kHeadless},
+    {"screenshot", required_argument, nullptr, kScreenshot},
     {nullptr, 0, nullptr, 0},
 };
 
-std::optional<int> scaleFrom(std::string_view text) {
-  if (text == "auto") return kScaleAuto;
-  int factor = 0;
-  const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), factor);
-  if (error != std::errc{} || end != text.data() + text.size()) return std::nullopt;
-  if (factor < 1 || factor > kLargestScale) return std::nullopt;
-  return factor;
+std::string scaleValueError(std::string_view what, std::string_view value) {
+  return std::string(what) + " takes a whole number from 1 to " + std::to_string(kLargestScale) +
+         " or \"auto\", not \"" + std::string(value) + "\"";
+}
+
+// Options that only make sense together; empty when the combination is fine.
+std::string combinationError(const CommandLine& commandLine) {
+  if (commandLine.recordFile && commandLine.replayFile) {
+    return "--record and --replay cannot be used together";
+  }
+  if (commandLine.headless && !commandLine.replayFile) return "--headless needs --replay FILE";
+  if (commandLine.screenshotFile && !(commandLine.replayFile && commandLine.headless)) {
+    return "--screenshot needs --replay FILE --headless";
+  }
+  return {};
 }
 
 }  // namespace
@@ -55,10 +69,9 @@ ParsedCommandLine parseCommandLine(int argc, char* argv[]) {
         commandLine.showVersion = true;
         break;
       case kScale:
-        commandLine.scale = scaleFrom(optarg);
+        commandLine.scale = scaleFromText(optarg);
         if (!commandLine.scale) {
-          parsed.error = std::string("--scale takes a whole number from 1 to ") +
-                         std::to_string(kLargestScale) + " or \"auto\", not \"" + optarg + "\"";
+          parsed.error = scaleValueError("--scale", optarg);
           return parsed;
         }
         break;
@@ -73,6 +86,18 @@ ParsedCommandLine parseCommandLine(int argc, char* argv[]) {
         commandLine.terminal = true;
         commandLine.reader = true;
         break;
+      case kRecord:
+        commandLine.recordFile = optarg;
+        break;
+      case kReplay:
+        commandLine.replayFile = optarg;
+        break;
+      case kHeadless:
+        commandLine.headless = true;
+        break;
+      case kScreenshot:
+        commandLine.screenshotFile = optarg;
+        break;
       case ':':
         parsed.error = std::string("option ") + argv[optind - 1] + " needs a value";
         return parsed;
@@ -85,12 +110,24 @@ ParsedCommandLine parseCommandLine(int argc, char* argv[]) {
     parsed.error = std::string("unexpected argument \"") + argv[optind] + "\"";
     return parsed;
   }
-  if (commandLine.terminal && (commandLine.scale || commandLine.fullscreen)) {
-    parsed.error = "--scale and --fullscreen are for the window, not for the terminal";
+  parsed.error = combinationError(commandLine);
+  if (!parsed.error.empty()) return parsed;
+  if (commandLine.terminal && (commandLine.scale || commandLine.fullscreen ||
+                              commandLine.recordFile || commandLine.replayFile ||
+                              commandLine.headless || commandLine.screenshotFile)) {
+    parsed.error = "--scale, --fullscreen, --record and --replay are for the window, not for the "
+                   "terminal";
     return parsed;
   }
   parsed.commandLine = commandLine;
   return parsed;
+}
+
+std::string applyScaleVariable(CommandLine& commandLine, const char* value) {
+  if (commandLine.scale || value == nullptr || *value == '\0') return "";
+  commandLine.scale = scaleFromText(value);
+  if (!commandLine.scale) return scaleValueError(kScaleVariable, value);
+  return "";
 }
 
 std::string usageText(std::string_view programName) {
@@ -106,8 +143,17 @@ std::string usageText(std::string_view programName) {
       "  --terminal        play in this terminal instead of a window (needs 80 x 30)\n"
       "  --reader          play in this terminal, writing the countdown only every\n"
       "                    ten seconds, for screen readers\n"
+      "  --record FILE     record the game as it is played into FILE\n"
+      "  --replay FILE     play a recorded game back at its own pace; keys do nothing,\n"
+      "                    closing the window or Ctrl+Break ends it\n"
+      "  --headless        with --replay: no window, as fast as possible; prints the\n"
+      "                    exit status and a digest of the final screen\n"
+      "  --screenshot FILE with --replay --headless: save the final screen as PNG\n"
       "  -h, --help        show this help and exit\n"
-      "  -V, --version     show the version and exit\n";
+      "  -V, --version     show the version and exit\n"
+      "\n"
+      "Without --scale, the RAVENMOOR_SCALE variable (same values) or the desktop's own\n"
+      "scaling sets the size. Alt+Enter toggles fullscreen while playing.\n";
   return usage;
 }
 

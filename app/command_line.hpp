@@ -7,11 +7,9 @@
 #include <string>
 #include <string_view>
 
-namespace ravenmoor {
+#include "console/window_scale.hpp"
 
-// --scale auto: the largest whole scale whose window fits the usable desktop.
-inline constexpr int kScaleAuto = 0;
-inline constexpr int kLargestScale = 8;
+namespace ravenmoor {
 
 struct CommandLine {
   bool showHelp = false;
@@ -20,6 +18,10 @@ struct CommandLine {
   bool fullscreen = false;
   bool terminal = false;  // play in the terminal the program was started from
   bool reader = false;    // in the terminal, the countdown written only every ten seconds
+  std::optional<std::string> recordFile;      // --record: write the game to this recording
+  std::optional<std::string> replayFile;      // --replay: play this recording back
+  bool headless = false;                      // --headless: replay without a window
+  std::optional<std::string> screenshotFile;  // --screenshot: the final screen of a replay, PNG
 };
 
 struct ParsedCommandLine {
@@ -28,6 +30,14 @@ struct ParsedCommandLine {
 };
 
 ParsedCommandLine parseCommandLine(int argc, char* argv[]);
+
+// The variable that sets the scale when the command line names none.
+inline constexpr const char* kScaleVariable = "RAVENMOOR_SCALE";
+
+// Takes the scale from that variable's value (nullptr when unset; empty counts as unset) unless
+// the command line gave one. Returns one line saying what is wrong with a malformed value, else
+// an empty string.
+std::string applyScaleVariable(CommandLine& commandLine, const char* value);
 
 // The text --help prints, ending in a newline.
 std::string usageText(std::string_view programName);

@@ -1,6 +1,9 @@
 // The program: reads the command line, then runs the game on the host it picks.
+#include <algorithm>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
+#include <functional>
 #include <string>
 
 #include "adventure/game_main.hpp"
@@ -9,6 +12,7 @@
 #include "console/terminal/run_in_terminal.hpp"
 #include "ravenmoor_version.hpp"
 #if RAVENMOOR_WITH_WINDOW
+#include "app/recorded_runs.hpp"
 #include "console/sdl/run_in_window.hpp"
 #endif
 
@@ -31,7 +35,7 @@ int main(int argc, char* argv[]) {
                  parsed.error.c_str(), programName);
     return kUsageError;
   }
-  const ravenmoor::CommandLine& commandLine = *parsed.commandLine;
+  ravenmoor::CommandLine commandLine = *parsed.commandLine;
   if (commandLine.showHelp) {
     std::fputs(ravenmoor::usageText(programName).c_str(), stdout);
     return 0;
@@ -49,6 +53,33 @@ int main(int argc, char* argv[]) {
     return ravenmoor::runInTerminal(ravenmoor::main, options);
   }
 #if RAVENMOOR_WITH_WINDOW
-  return ravenmoor::runInWindow(ravenmoor::main);
+  // A malformed scale in the environment is the player's own setting: refused before any window,
+  // as a malformed option is.
+  const std::string scaleError =
+      ravenmoor::applyScaleVariable(commandLine, std::getenv(ravenmoor::kScaleVariable));
+  if (!scaleError.empty()) {
+    std::fprintf(stderr, "%s: %s\n", programName, scaleError.c_str());
+    return kUsageError;
+  }
+  const ravenmoor::WindowOptions window{.scale = commandLine.scale,
+                                        .fullscreen = commandLine.fullscreen};
+  const ravenmoor::GameRunner inWindow =
+      [&window](const std::function<void(ravenmoor::Console&)>& game) {
+        return ravenmoor::runInWindow(game, window);
+      };
+  if (commandLine.replayFile && commandLine.headless) {
+    // A screenshot is as large as the window would be at a scale given; "auto" has no desktop
+    // to fit here.
+    const int scale = std::max(1, commandLine.scale.value_or(1));
+    return ravenmoor::replayGameHeadless(programName, *commandLine.replayFile,
+                                         commandLine.screenshotFile.value_or(""), scale);
+  }
+  if (commandLine.replayFile) {
+    return ravenmoor::replayGame(programName, *commandLine.replayFile, inWindow);
+  }
+  if (commandLine.recordFile) {
+    return ravenmoor::recordGame(programName, *commandLine.recordFile, inWindow);
+  }
+  return ravenmoor::runInWindow(ravenmoor::main, window);
 #endif
 }

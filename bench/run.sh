@@ -10,11 +10,13 @@ build="${BUILD_DIR:-build-bench}"
 
 cmake -S . -B "$build" -G "Unix Makefiles" -DCMAKE_BUILD_TYPE=RelWithDebInfo \
   -DRAVENMOOR_WITH_SDL=ON -DRAVENMOOR_TESTS=ON >/dev/null
-cmake --build "$build" -j"$(nproc)" --target input_pass_bench window_bench \
-  terminal_bench >/dev/null
+cmake --build "$build" -j"$(nproc)" --target input_pass_bench replay_bench \
+  window_bench terminal_bench >/dev/null
 
 echo "== $(date -u '+%Y-%m-%d %H:%M UTC'), $(uname -r), $(nproc) cores"
 "$build"/bench/input_pass_bench
+echo
+"$build"/bench/replay_bench tests/recordings/time_out.jsonl
 echo
 "$build"/bench/window_bench "$@"
 echo

@@ -10,6 +10,7 @@
 #include <cmath>
 #include <cstdio>
 #include <fstream>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -186,11 +187,12 @@ struct GameCpu {
   std::optional<double> peakMib;  // after all three, before the close
 };
 
-GameCpu measureGameCpu(const std::string& game, pid_t xServer, const Settings& settings,
-                       const std::string& display, e2e::XTestClient& x, WindowProbe& probe) {
+GameCpu measureGameCpu(const std::vector<std::string>& game, pid_t xServer,
+                       const Settings& settings, const std::string& display, e2e::XTestClient& x,
+                       WindowProbe& probe) {
   waitUntilNoWindowLeft(x);
   GameCpu cpu;
-  ProgramRun run({game}, display, x, probe);
+  ProgramRun run(game, display, x, probe);
   if (!run.started() || !run.waitForRow(kIntroductionRow, std::string(kIntroduction[0]))) {
     return cpu;
   }
@@ -366,6 +368,84 @@ void addStartCloseRows(std::vector<Row>& rows, const StartCloseRuns& game,
   }
 }
 
+// --- the game scaled up: a large window, and fullscreen under a window manager ---
+
+struct ScaledSetup {
+  std::string name;               // how the figures' names tell this run apart
+  std::string screen;             // Xvfb's screen
+  std::vector<std::string> game;  // the game's command line
+  bool windowManager;             // fullscreen needs one
+  int windowWidthPx;              // the window's own pixels, for the memory target
+  int windowHeightPx;
+};
+
+struct ScaleOneFigures {
+  double startupMs;
+  double closeMs;
+  double peakMib;
+};
+
+void measureScaled(const ScaledSetup& setup, const Settings& settings,
+                   const ScaleOneFigures& scaleOne, std::vector<Row>& rows) {
+  std::printf("the game %s...\n", setup.name.c_str());
+  std::fflush(stdout);
+  e2e::XvfbServer server(setup.screen);
+  if (!server.ready()) {
+    rows.push_back({"game " + setup.name, "Xvfb did not start", "", false});
+    return;
+  }
+  e2e::XTestClient x(server.display());
+  WindowProbe probe(server.display());
+  std::unique_ptr<e2e::ChildProcess> windowManager;
+  if (setup.windowManager) {
+    e2e::ChildSetup manager;
+    manager.arguments = {"/usr/bin/openbox", "--sm-disable"};
+    manager.setEnvironment = {"DISPLAY=" + server.display()};
+    manager.silenceOutput = true;
+    windowManager = std::make_unique<e2e::ChildProcess>(manager);
+    const Clock::time_point deadline = Clock::now() + 5s;
+    while (!x.windowManagerRunning() && Clock::now() < deadline) std::this_thread::sleep_for(10ms);
+    x.windowsShowWithin(30s);
+  }
+  StartCloseRuns game;
+  StartCloseRuns gameAtPrompt;
+  for (int i = 0; i < settings.startCloseRuns; ++i) {
+    startAndClose(setup.game, false, server.display(), x, probe, game);
+    startAndClose(setup.game, true, server.display(), x, probe, gameAtPrompt);
+  }
+  const GameCpu cpu =
+      measureGameCpu(setup.game, server.pid(), settings, server.display(), x, probe);
+  addCpuRow(rows, "game CPU " + setup.name + ", waiting at the introduction", cpu.introduction, 1);
+  addCpuRow(rows, "game CPU " + setup.name + ", waiting at the help screen", cpu.help, 1);
+  addCpuRow(rows, "game CPU " + setup.name + ", command input at the prompt", cpu.prompt, 3);
+  // "No worse" within the noise of a shared machine: the start-up target leaves the same room
+  // as the baseline's, the close target the same as at scale 1.
+  const double startup = median(game.startupMs);
+  rows.push_back({"start-up to first frame " + setup.name + " (median; max)",
+                  format("%.1f ms; %.1f ms", startup, maximum(game.startupMs)),
+                  format("<= 1.2 x scale 1 = %.1f ms", 1.2 * scaleOne.startupMs),
+                  startup <= 1.2 * scaleOne.startupMs});
+  std::vector<double> closes = game.closeMs;
+  closes.insert(closes.end(), gameAtPrompt.closeMs.begin(), gameAtPrompt.closeMs.end());
+  rows.push_back({"close to exit " + setup.name + " (median; max)",
+                  format("%.1f ms; %.1f ms", median(closes), maximum(closes)),
+                  format("< 16 ms; scale 1: %.1f ms", scaleOne.closeMs), maximum(closes) < 16});
+  std::vector<double> peaks = game.peakMib;
+  peaks.insert(peaks.end(), gameAtPrompt.peakMib.begin(), gameAtPrompt.peakMib.end());
+  if (cpu.peakMib) peaks.push_back(*cpu.peakMib);
+  const double windowMib =
+      static_cast<double>(setup.windowWidthPx) * setup.windowHeightPx * 4 / (1024 * 1024);
+  const double peak = maximum(peaks);
+  rows.push_back({"peak memory (VmHWM) " + setup.name, format("%.1f MiB", peak),
+                  format("<= scale 1 + window = %.1f MiB", scaleOne.peakMib + windowMib),
+                  peak <= scaleOne.peakMib + windowMib});
+  const int failed = game.failedRuns + gameAtPrompt.failedRuns;
+  if (failed > 0) {
+    rows.push_back({"  runs that did not start, show or end cleanly",
+                    format("%.0f", static_cast<double>(failed)), "0", false});
+  }
+}
+
 int run(const Settings& settings) {
   std::printf("Real-window benchmark: %ld cores, load average %.2f at the start\n",
               sysconf(_SC_NPROCESSORS_ONLN), loadAverage());
@@ -397,7 +477,7 @@ int run(const Settings& settings) {
   std::printf("CPU of the game at the introduction, the prompt and the help screen...\n");
   std::fflush(stdout);
   const GameCpu gameCpu =
-      measureGameCpu(RAVENMOOR_BINARY, *xServer, settings, server.display(), x, probe);
+      measureGameCpu({RAVENMOOR_BINARY}, *xServer, settings, server.display(), x, probe);
   std::printf("CPU of the baseline...\n");
   std::fflush(stdout);
   const std::optional<CpuWindow> baselineCpu =
@@ -433,6 +513,30 @@ int run(const Settings& settings) {
   addPacingRows(rows, pacing, "");
   if (pacingFirst) addPacingRows(rows, *pacingFirst, " (real-time priority)");
   addStartCloseRows(rows, game, gameAtPrompt, gameCpu.peakMib, baseline);
+  std::vector<double> scaleOnePeaks = game.peakMib;
+  scaleOnePeaks.insert(scaleOnePeaks.end(), gameAtPrompt.peakMib.begin(),
+                       gameAtPrompt.peakMib.end());
+  if (gameCpu.peakMib) scaleOnePeaks.push_back(*gameCpu.peakMib);
+  std::vector<double> scaleOneCloses = game.closeMs;
+  scaleOneCloses.insert(scaleOneCloses.end(), gameAtPrompt.closeMs.begin(),
+                        gameAtPrompt.closeMs.end());
+  const ScaleOneFigures scaleOne{median(game.startupMs), median(scaleOneCloses),
+                                 maximum(scaleOnePeaks)};
+  const ScaledSetup scaledSetups[] = {
+      {"at --scale 3 (2048 x 1536 screen)",
+       "2048x1536x24",
+       {RAVENMOOR_BINARY, "--scale", "3"},
+       false,
+       1920,
+       1440},
+      {"in fullscreen (1920 x 1080 screen, openbox)",
+       "1920x1080x24",
+       {RAVENMOOR_BINARY, "--fullscreen"},
+       true,
+       1920,
+       1080},
+  };
+  for (const ScaledSetup& setup : scaledSetups) measureScaled(setup, settings, scaleOne, rows);
   print(rows);
   std::printf("\nload average %.2f at the end\n", loadAverage());
   return 0;

@@ -6,6 +6,7 @@
 
 #include "console/palette.hpp"
 #include "console/picture.hpp"
+#include "console/window_scale.hpp"
 #include "tests/support/screen_text.hpp"
 
 namespace ravenmoor::bench {
@@ -46,22 +47,34 @@ WindowProbe::~WindowProbe() {
 std::optional<std::string> WindowProbe::rowText(Window window, int row) {
   XWindowAttributes attributes{};
   if (window == 0 || XGetWindowAttributes(display_, window, &attributes) == 0) return std::nullopt;
-  if (attributes.map_state != IsViewable || attributes.width != kScreenWidthPx ||
-      attributes.height != kScreenHeightPx) {
+  if (attributes.map_state != IsViewable) return std::nullopt;
+  // The picture sits in the window as the game places it: filling a window of its own scale, or
+  // centred in a fullscreen one.
+  const Placement placement = placeInOutput(attributes.width, attributes.height);
+  if (placement.xPx + placement.widthPx > attributes.width ||
+      placement.yPx + placement.heightPx > attributes.height) {
     return std::nullopt;
   }
+  const int scale = placement.scale;
   const int top = (row - 1) * kCellHeightPx;
-  XImage* band =
-      XGetImage(display_, window, 0, top, kScreenWidthPx, kCellHeightPx, AllPlanes, ZPixmap);
-  if (band == nullptr) return std::nullopt;
   // The rest of the screen stays black: the glyph reader looks at this row alone.
   Picture picture;
   picture.pixels.assign(std::size_t{kScreenWidthPx} * kScreenHeightPx, 0);
   bool inPalette = true;
+  // At scale 1 the row's band in one request; larger, one window line per pixel row of the cell,
+  // so that the X server copies the scale times the pixels of scale 1, not its square.
+  const int linesPerRequest = scale == 1 ? kCellHeightPx : 1;
+  XImage* lines = nullptr;
   for (int y = 0; y < kCellHeightPx && inPalette; ++y) {
+    if (y % linesPerRequest == 0) {
+      if (lines != nullptr) XDestroyImage(lines);
+      lines = XGetImage(display_, window, placement.xPx, placement.yPx + (top + y) * scale,
+                        placement.widthPx, linesPerRequest, AllPlanes, ZPixmap);
+      if (lines == nullptr) return std::nullopt;
+    }
     for (int x = 0; x < kScreenWidthPx && inPalette; ++x) {
       const std::optional<std::uint8_t> number =
-          colourNumberOf(XGetPixel(band, x, y), *attributes.visual);
+          colourNumberOf(XGetPixel(lines, x * scale, y % linesPerRequest), *attributes.visual);
       if (number) {
         picture.pixels[std::size_t(top + y) * kScreenWidthPx + x] = *number;
       } else {
@@ -69,7 +82,7 @@ std::optional<std::string> WindowProbe::rowText(Window window, int row) {
       }
     }
   }
-  XDestroyImage(band);
+  if (lines != nullptr) XDestroyImage(lines);
   if (!inPalette) return std::nullopt;
   return testing::trimmedScreenRow(picture, row);
 }

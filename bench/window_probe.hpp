@@ -1,6 +1,7 @@
-// The benchmark's own light look at a window: reads one text row (a 640 x 16 band of pixels)
-// back as characters with the game's glyphs, so the moment a screen appears can be polled
-// often without loading the X server with whole-window reads. Runs on the benchmark's thread.
+// The benchmark's own light look at a window: reads one text row (a band of 640 x 16 console
+// pixels, at whatever whole scale the window shows them) back as characters with the game's glyphs,
+// so the moment a screen appears can be polled often without loading the X server with whole-window
+// reads. Runs on the benchmark's thread.
 #pragma once
 
 #include <X11/Xlib.h>

@@ -37,12 +37,38 @@ int Console::run(const std::function<void(Console&)>& gameMain) {
 }
 
 void Console::enterCall() {
-  endIfCloseRequested();
+  beginCall();
   idlePolls_ = 0;
 }
 
+void Console::beginCall() {
+  if (seam_ != nullptr && seam_->callBegins()) endNow(0);
+  endIfCloseRequested();
+}
+
 void Console::endIfCloseRequested() {
-  if (closeRequested_.load()) endNow(0);
+  if (!closeRequested_.load()) return;
+  if (seam_ != nullptr) seam_->closeSeen(host_.steadyMs());
+  endNow(0);
+}
+
+std::optional<Answer> Console::recordedAnswer(AnswerKind kind) {
+  if (seam_ == nullptr) return std::nullopt;
+  std::optional<TimedAnswer> recorded = seam_->recordedAnswer(kind);
+  if (!recorded) return std::nullopt;
+  waitUntil(recorded->atMs);
+  return std::move(recorded->answer);
+}
+
+void Console::answered(const Answer& answer) {
+  if (seam_ != nullptr) seam_->answered(answer, host_.steadyMs());
+}
+
+void Console::waitUntil(double timeMs) {
+  for (double leftMs = timeMs - host_.steadyMs(); leftMs > 0; leftMs = timeMs - host_.steadyMs()) {
+    host_.sleepMs(std::clamp(static_cast<int>(std::ceil(leftMs)), 1, kPacingSleepStepMs));
+    endIfCloseRequested();
+  }
 }
 
 void Console::endNow(int exitStatus) { throw ProgramEnded{exitStatus}; }
@@ -107,7 +133,16 @@ void Console::setInputCursor(int row, int column) {
 // --- keyboard ---
 
 std::string Console::pollKey() {
-  endIfCloseRequested();
+  beginCall();
+  if (std::optional<Answer> recorded = recordedAnswer(AnswerKind::typedKey)) {
+    return std::move(recorded->typedKey);
+  }
+  std::string typed = takeTypedKey();
+  answered(Answer::typed(typed));
+  return typed;
+}
+
+std::string Console::takeTypedKey() {
   std::optional<TypedKey> key = keys_.takeTyped();
   if (!key && ++idlePolls_ > kPollsBeforeBlocking) {
     // A third empty poll with no other call between is a wait, never a flush: a flush's rounds
@@ -130,24 +165,35 @@ std::string Console::pollKey() {
 
 std::int32_t Console::nextKeyHit() {
   enterCall();
-  return keys_.takeHit();
+  if (std::optional<Answer> recorded = recordedAnswer(AnswerKind::keyHit)) return recorded->keyHit;
+  const std::int32_t hit = keys_.takeHit();
+  answered(Answer::hit(hit));
+  return hit;
 }
 
 void Console::waitForKey() {
   enterCall();
+  if (recordedAnswer(AnswerKind::keyWaitEnd)) return;
   keys_.clearPressSignal();
   while (!keys_.pressSignalled()) {
     host_.sleepMs(kKeyWaitStepMs);
     endIfCloseRequested();
   }
+  answered(Answer::keyWaitEnded());
 }
 
 // --- clock and pacing ---
 
 double Console::clockSeconds() {
   enterCall();
-  const auto elapsedMs = static_cast<std::int64_t>(std::floor(host_.steadyMs()));
-  const std::int64_t msOfDay = (timeOfDayMsAtStart_ + elapsedMs) % kMsPerDay;
+  std::int64_t msOfDay = 0;
+  if (std::optional<Answer> recorded = recordedAnswer(AnswerKind::clock)) {
+    msOfDay = recorded->clockMs;
+  } else {
+    const auto elapsedMs = static_cast<std::int64_t>(std::floor(host_.steadyMs()));
+    msOfDay = (timeOfDayMsAtStart_ + elapsedMs) % kMsPerDay;
+    answered(Answer::clock(msOfDay));
+  }
   return static_cast<double>(msOfDay) / 1000.0;
 }
 
@@ -239,6 +285,11 @@ void Console::keyPressed(std::int32_t hitCode, std::optional<TypedKey> typed) {
 }
 
 void Console::keyReleased(std::int32_t pressCode) { keys_.release(pressCode); }
+
+void Console::keyPressedWithoutEntry() {
+  keys_.signalPress();
+  host_.wake();
+}
 
 void Console::closeRequested() {
   closeRequested_.store(true);

@@ -13,6 +13,7 @@
 #include <string>
 #include <string_view>
 
+#include "console/answer_seam.hpp"
 #include "console/host.hpp"
 #include "console/illegal_call.hpp"
 #include "console/key_queues.hpp"
@@ -31,6 +32,10 @@ class Console : public KeySink {
 
   // Runs the game's main on the calling thread until the program ends; returns the exit status.
   int run(const std::function<void(Console&)>& gameMain);
+
+  // Game thread, before the game's first call: every answer from outside goes through this seam
+  // from now on (to be recorded, or replaced by a recording). Nothing: answers come from outside.
+  void attachAnswerSeam(AnswerSeam* seam) { seam_ = seam; }
 
   // --- text screen (game thread) ---
   void openScreen();
@@ -73,6 +78,7 @@ class Console : public KeySink {
   // --- platform entry points (any thread) ---
   void keyPressed(std::int32_t hitCode, std::optional<TypedKey> typed) override;
   void keyReleased(std::int32_t pressCode) override;
+  void keyPressedWithoutEntry() override;
   // The window's close button or Ctrl+Break: the game ends at its next console call.
   void closeRequested() override;
   bool closeWasRequested() const { return closeRequested_.load(); }
@@ -89,10 +95,20 @@ class Console : public KeySink {
  private:
   // Every operation but pollKey starts here: honours a close request and ends a run of idle polls.
   void enterCall();
+  // Every operation starts here: a replay may end the program at this call, else a close request.
+  void beginCall();
   void endIfCloseRequested();
+  // In a replay: the recorded answer of this kind, given at its recorded moment.
+  std::optional<Answer> recordedAnswer(AnswerKind kind);
+  void answered(const Answer& answer);
+  // pollKey's live answer from the typed-key queue, blocking briefly when it is empty.
+  std::string takeTypedKey();
+  // Sleeps until the steady counter reaches timeMs, honouring a close request.
+  void waitUntil(double timeMs);
   [[noreturn]] void endNow(int exitStatus);
 
   Host& host_;
+  AnswerSeam* seam_ = nullptr;
   IllegalCallReporter errors_;
   TextScreen screen_;
   KeyQueues keys_;

@@ -10,6 +10,11 @@ void KeyQueues::press(std::int32_t hitCode, std::optional<TypedKey> typed) {
   pressSignal_ = true;
 }
 
+void KeyQueues::signalPress() {
+  std::lock_guard lock(mutex_);
+  pressSignal_ = true;
+}
+
 void KeyQueues::release(std::int32_t pressCode) {
   std::lock_guard lock(mutex_);
   if (hits_.full()) hits_.pop();

@@ -51,6 +51,8 @@ class KeyQueues {
   // A key press: its key-hit code and, when the key has one, its typed-key entry. Sets the
   // key-press signal, also for a modifier key alone.
   void press(std::int32_t hitCode, std::optional<TypedKey> typed);
+  // A press that enters no queue: only sets the key-press signal.
+  void signalPress();
   // A key release: adds minus the press code to the key-hit queue; the signal stays as it is.
   void release(std::int32_t pressCode);
 

@@ -102,17 +102,29 @@ bool isKeysOwnCharacter(std::uint8_t character, char32_t layoutKey) {
 
 }  // namespace
 
+bool isFullscreenSwitch(const KeyboardEvent& event) {
+  return event.kind == KeyboardEvent::Kind::keyDown && event.alt && !event.ctrl &&
+         (event.usage == usb::kEnter || event.usage == usb::kKeypadEnter);
+}
+
 KeyTranslator::KeyTranslator(KeySink& sink, bool capsLockOn, bool numLockOn)
     : sink_(sink), capsLockOn_(capsLockOn), numLockOn_(numLockOn) {}
 
-void KeyTranslator::handle(const KeyboardEvent& event) {
+PlatformAction KeyTranslator::handle(const KeyboardEvent& event) {
   if (event.kind == KeyboardEvent::Kind::text) {
     handleText(event.text);
-    return;
+    return PlatformAction::none;
   }
   // A waiting key down that meets another event first gave no text (a dead key, or a keypad key
   // without Num Lock).
   if (awaitingText_) settleWithoutText();
+  if (isFullscreenSwitch(event)) {
+    strayTextLikely_ = true;
+    // Held down, the switch would flip the screen back and forth: only a fresh press counts.
+    if (event.repeat) return PlatformAction::none;
+    sink_.keyPressedWithoutEntry();
+    return PlatformAction::toggleFullscreen;
+  }
   switch (event.kind) {
     case KeyboardEvent::Kind::keyDown:
       handleKeyDown(event);
@@ -131,6 +143,7 @@ void KeyTranslator::handle(const KeyboardEvent& event) {
     case KeyboardEvent::Kind::text:
       break;
   }
+  return PlatformAction::none;
 }
 
 void KeyTranslator::handleKeyDown(const KeyboardEvent& event) {

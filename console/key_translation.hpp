@@ -44,14 +44,28 @@ class KeySink {
   virtual void keyReleased(std::int32_t pressCode) = 0;
   // Ctrl+Break.
   virtual void closeRequested() = 0;
+  // A press that the platform keeps for itself (Alt+Enter): it sets the key-press signal but
+  // enters neither queue, and its release gives nothing either.
+  virtual void keyPressedWithoutEntry() = 0;
 };
+
+// What the platform itself must do after a keyboard event, beyond what went to the sink.
+enum class PlatformAction {
+  none,
+  toggleFullscreen,  // a fresh press of Alt+Enter
+};
+
+// Whether this key down is Alt+Enter (either Enter key, Alt without Ctrl): the platform's
+// fullscreen switch, not a key for the game.
+bool isFullscreenSwitch(const KeyboardEvent& event);
 
 class KeyTranslator {
  public:
   // capsLockOn, numLockOn: the lock states when the window opens.
   KeyTranslator(KeySink& sink, bool capsLockOn, bool numLockOn);
 
-  void handle(const KeyboardEvent& event);
+  // Hands the event's keys to the sink; returns what the platform must do besides.
+  PlatformAction handle(const KeyboardEvent& event);
 
  private:
   void handleKeyDown(const KeyboardEvent& event);

@@ -14,6 +14,8 @@ play_packages=(
   libx11-dev                       # the end of the game when the X display is lost
   libncurses-dev                   # the terminal
   libpng-dev                       # the launcher's icons, drawn at build time
+  nlohmann-json3-dev               # the recording files (JSON Lines)
+  libpng-dev                       # screenshots, and the launcher's icons drawn at build time
 )
 
 # Making the Debian package with CPack, on top of the above.
@@ -25,6 +27,7 @@ package_packages=(
 test_packages=(
   libgtest-dev libgmock-dev        # unit and game tests
   xvfb xdotool libxtst-dev x11-xkb-utils  # real-window tests on a virtual X server
+  openbox x11-xserver-utils        # fullscreen under a window manager; xrdb for the desktop's dpi
   faketime                         # the real-window time-out, run on fast clocks
   libvterm-dev                     # terminal tests read the screen through a terminal emulator
   clang libclang-rt-14-dev         # the fuzz target (libFuzzer) and sanitizer runtimes

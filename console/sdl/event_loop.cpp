@@ -2,8 +2,11 @@
 
 #include <chrono>
 #include <cmath>
+#include <cstdio>
 #include <optional>
 
+#include "console/screenshot/png_file.hpp"
+#include "console/screenshot/screenshot_file.hpp"
 #include "console/sdl/exit_watchdog.hpp"
 #include "console/sdl/sdl_keyboard.hpp"
 
@@ -71,11 +74,31 @@ void EventLoop::handle(const SDL_Event& event) {
     console_.closeRequested();
     return;
   }
-  if (event.type == SDL_WINDOWEVENT && event.window.event == SDL_WINDOWEVENT_EXPOSED) {
+  // A new size (fullscreen on or off) gives the picture a new scale and place.
+  if (event.type == SDL_WINDOWEVENT && (event.window.event == SDL_WINDOWEVENT_EXPOSED ||
+                                        event.window.event == SDL_WINDOWEVENT_SIZE_CHANGED)) {
     window_.redrawAll();
     return;
   }
-  if (std::optional<KeyboardEvent> key = keyboardEventFrom(event)) keys_.handle(*key);
+  if (event.type == SDL_KEYDOWN && event.key.keysym.scancode == SDL_SCANCODE_PRINTSCREEN &&
+      event.key.repeat == 0) {
+    saveScreenshot();
+  }
+  // Print Screen included: the console gets every key, whatever the window did with it.
+  if (std::optional<KeyboardEvent> key = keyboardEventFrom(event)) {
+    if (keys_.handle(*key) == PlatformAction::toggleFullscreen) window_.toggleFullscreen();
+  }
+}
+
+void EventLoop::saveScreenshot() {
+  const std::string path = newScreenshotPath().string();
+  std::string whyNot;
+  if (writePng(path, window_.shownPicture(), window_.shownScale(), whyNot)) {
+    std::fprintf(stderr, "ravenmoor: saved the screen to %s\n", path.c_str());
+  } else {
+    std::fprintf(stderr, "ravenmoor: cannot save the screen to %s: %s\n", path.c_str(),
+                 whyNot.c_str());
+  }
 }
 
 }  // namespace ravenmoor

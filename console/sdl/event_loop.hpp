@@ -1,5 +1,7 @@
-// The main thread's loop while the game runs: SDL events in (keys, focus, close, exposure),
-// pictures out (the automatic refresh about 30 times a second and the game's own presentations).
+// The main thread's loop while the game runs: SDL events in (keys, focus, close, exposure, size
+// changes, Alt+Enter's fullscreen switch),
+// pictures out (the automatic refresh about 30 times a second and the game's own presentations),
+// and Print Screen's screenshots.
 // Returns when the game thread has ended.
 #pragma once
 
@@ -22,6 +24,8 @@ class EventLoop {
 
  private:
   void handle(const SDL_Event& event);
+  // Print Screen: the window's picture, at the scale shown, into a PNG file named after the time.
+  void saveScreenshot();
 
   Console& console_;
   SdlHost& host_;

@@ -30,13 +30,15 @@ int cannotOpen(const std::string& reason) {
 
 }  // namespace
 
-int runInWindow(const std::function<void(Console&)>& gameMain) {
-  return runInWindow(gameMain, [](std::uint32_t pictureEventType) {
-    return std::make_unique<SdlHost>(pictureEventType);
-  });
+int runInWindow(const std::function<void(Console&)>& gameMain, const WindowOptions& options) {
+  return runInWindow(
+      gameMain,
+      [](std::uint32_t pictureEventType) { return std::make_unique<SdlHost>(pictureEventType); },
+      options);
 }
 
-int runInWindow(const std::function<void(Console&)>& gameMain, const SdlHostFactory& makeHost) {
+int runInWindow(const std::function<void(Console&)>& gameMain, const SdlHostFactory& makeHost,
+                const WindowOptions& options) {
   nameApplicationForDesktop();
   guardStartUp(kStartUpLimit, std::string(kCannotOpen) + "the display did not answer within " +
                                   std::to_string(kStartUpLimit.count()) + " seconds\n");
@@ -54,7 +56,7 @@ int runInWindow(const std::function<void(Console&)>& gameMain, const SdlHostFact
     std::fprintf(stderr, "ravenmoor: cannot start the game's thread: %s\n", error.what());
     return 1;
   }
-  std::unique_ptr<SdlWindow> window = SdlWindow::open(whyNot);
+  std::unique_ptr<SdlWindow> window = SdlWindow::open(options, whyNot);
   if (!window) {
     console.closeRequested();
     host->stopTakingPictures();

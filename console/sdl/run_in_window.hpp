@@ -10,6 +10,7 @@
 
 #include "console/console.hpp"
 #include "console/sdl/sdl_host.hpp"
+#include "console/window_scale.hpp"
 
 namespace ravenmoor {
 
@@ -18,7 +19,9 @@ using SdlHostFactory = std::function<std::unique_ptr<SdlHost>(std::uint32_t pict
 
 // Returns the game's exit status, or 1 after one line on standard error when no window can be
 // opened.
-int runInWindow(const std::function<void(Console&)>& gameMain);
-int runInWindow(const std::function<void(Console&)>& gameMain, const SdlHostFactory& makeHost);
+// options: the window's scale and fullscreen; by default the desktop decides the scale.
+int runInWindow(const std::function<void(Console&)>& gameMain, const WindowOptions& options = {});
+int runInWindow(const std::function<void(Console&)>& gameMain, const SdlHostFactory& makeHost,
+                const WindowOptions& options = {});
 
 }  // namespace ravenmoor

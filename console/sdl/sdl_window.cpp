@@ -1,10 +1,13 @@
 #include "console/sdl/sdl_window.hpp"
 
-#include <array>
+#include <algorithm>
+#include <cstdio>
 #include <cstring>
-#include <vector>
+#include <string_view>
 
-#include "console/palette.hpp"
+#include "console/sdl/desktop_signals.hpp"
+#include "console/sdl/renderer_presenter.hpp"
+#include "console/sdl/surface_presenter.hpp"
 #include "console/sdl/window_identity.hpp"
 
 namespace ravenmoor {
@@ -13,93 +16,99 @@ namespace {
 
 constexpr const char* kWindowTitle = "Untitled";
 
-std::uint8_t* rowOf(SDL_Surface* surface, int y) {
-  return static_cast<std::uint8_t*>(surface->pixels) + y * surface->pitch;
-}
-
-bool setPalette(SDL_Surface* surface) {
-  std::array<SDL_Color, kPalette.size()> colors{};
-  for (std::size_t i = 0; i < kPalette.size(); ++i) {
-    colors[i] = {kPalette[i].red, kPalette[i].green, kPalette[i].blue, SDL_ALPHA_OPAQUE};
-  }
-  return SDL_SetPaletteColors(surface->format->palette, colors.data(), 0,
-                              static_cast<int>(colors.size())) == 0;
-}
-
 }  // namespace
 
-std::unique_ptr<SdlWindow> SdlWindow::open(std::string& whyNot) {
+std::unique_ptr<SdlWindow> SdlWindow::open(const WindowOptions& options, std::string& whyNot) {
+  // The size is chosen before the window exists: resizing a shown window makes SDL wait for the
+  // window manager, and a window made at its size is also placed for it.
+  const ScaleChoice choice = chooseScale(options.scale, readDesktopSignals());
+  if (!choice.lowered.empty()) std::fprintf(stderr, "ravenmoor: %s\n", choice.lowered.c_str());
+  // High-DPI: where the window system scales outputs (Wayland), the window gets the output's
+  // pixels and the picture takes their largest whole scale.
+  Uint32 flags = SDL_WINDOW_SHOWN | SDL_WINDOW_ALLOW_HIGHDPI;
+  if (options.fullscreen) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
   SDL_Window* window =
       SDL_CreateWindow(kWindowTitle, SDL_WINDOWPOS_UNDEFINED, SDL_WINDOWPOS_UNDEFINED,
-                       kScreenWidthPx, kScreenHeightPx, SDL_WINDOW_SHOWN);
+                       kScreenWidthPx * choice.scale, kScreenHeightPx * choice.scale, flags);
   if (window == nullptr) {
     whyNot = SDL_GetError();
     return nullptr;
   }
   setWindowIcon(window);
-  SDL_Surface* shown =
-      SDL_CreateRGBSurfaceWithFormat(0, kScreenWidthPx, kScreenHeightPx, 8, SDL_PIXELFORMAT_INDEX8);
-  if (shown == nullptr || !setPalette(shown)) {
-    whyNot = SDL_GetError();
-    SDL_FreeSurface(shown);
-    SDL_DestroyWindow(window);
-    return nullptr;
+  std::unique_ptr<SdlWindow> opened(new SdlWindow(window, choice.scale, options.fullscreen));
+  // Only X11 hands out a window surface of its own; elsewhere SDL would draw one through a
+  // renderer anyway, without the output's own pixel size.
+  std::string surfaceWhyNot = "no window surface on this window system";
+  const char* driver = SDL_GetCurrentVideoDriver();
+  if (driver != nullptr && std::string_view(driver) == "x11") {
+    opened->presenter_ = SurfacePresenter::create(window, surfaceWhyNot);
   }
-  std::unique_ptr<SdlWindow> opened(new SdlWindow(window, shown));
-  if (opened->target() == nullptr) {
-    whyNot = SDL_GetError();
-    return nullptr;
+  if (!opened->presenter_) {
+    // The window surface's pixels cannot be written here (a 30-bit screen, say): SDL's renderer
+    // draws instead.
+    opened->presenter_ = RendererPresenter::create(window, whyNot);
+    if (!opened->presenter_) {
+      whyNot = surfaceWhyNot + "; " + whyNot;
+      return nullptr;
+    }
   }
-  SDL_UpdateWindowSurface(window);
+  opened->redrawAll();
   return opened;
 }
 
-SdlWindow::SdlWindow(SDL_Window* window, SDL_Surface* shown) : window_(window), shown_(shown) {
-  // Colour 0 until the game has drawn anything.
-  SDL_FillRect(shown_, nullptr, 0);
-}
+SdlWindow::SdlWindow(SDL_Window* window, int scale, bool fullscreen)
+    : window_(window),
+      scale_(scale),
+      fullscreen_(fullscreen),
+      // Colour 0 until the game has drawn anything.
+      shown_(std::size_t{kScreenWidthPx} * kScreenHeightPx, 0) {}
 
 SdlWindow::~SdlWindow() {
-  SDL_FreeSurface(shown_);
+  presenter_.reset();
   SDL_DestroyWindow(window_);
 }
 
-SDL_Surface* SdlWindow::target() {
-  SDL_Surface* surface = SDL_GetWindowSurface(window_);
-  if (surface != nullptr && surface != target_) {
-    target_ = surface;
-    SDL_BlitSurface(shown_, nullptr, target_, nullptr);
-  }
-  return surface;
-}
-
 void SdlWindow::show(const Picture& picture) {
-  if (picture.pixels.size() != std::size_t{kScreenWidthPx} * kScreenHeightPx) return;
-  SDL_Surface* surface = target();
-  if (surface == nullptr) return;
+  if (picture.pixels.size() != shown_.size()) return;
   // Bands of changed rows: a typed letter or the countdown touches one text row, not the screen.
-  std::vector<SDL_Rect> bands;
+  bands_.clear();
   for (int y = 0; y < kScreenHeightPx; ++y) {
-    const std::uint8_t* source = picture.pixels.data() + std::size_t(y) * kScreenWidthPx;
-    std::uint8_t* shownRow = rowOf(shown_, y);
+    const std::size_t offset = std::size_t(y) * kScreenWidthPx;
+    const std::uint8_t* source = picture.pixels.data() + offset;
+    std::uint8_t* shownRow = shown_.data() + offset;
     if (std::memcmp(shownRow, source, kScreenWidthPx) == 0) continue;
     std::memcpy(shownRow, source, kScreenWidthPx);
-    if (!bands.empty() && bands.back().y + bands.back().h == y) {
-      ++bands.back().h;
+    if (!bands_.empty() && bands_.back().firstRow + bands_.back().rowCount == y) {
+      ++bands_.back().rowCount;
     } else {
-      bands.push_back({0, y, kScreenWidthPx, 1});
+      bands_.push_back({y, 1});
     }
   }
-  if (bands.empty()) return;
-  for (SDL_Rect band : bands) SDL_BlitSurface(shown_, &band, surface, &band);
-  SDL_UpdateWindowSurfaceRects(window_, bands.data(), static_cast<int>(bands.size()));
+  presenter_->present(shown_.data(), bands_);
 }
 
-void SdlWindow::redrawAll() {
-  SDL_Surface* surface = target();
-  if (surface == nullptr) return;
-  SDL_BlitSurface(shown_, nullptr, surface, nullptr);
-  SDL_UpdateWindowSurface(window_);
+void SdlWindow::redrawAll() { presenter_->presentAll(shown_.data()); }
+
+void SdlWindow::toggleFullscreen() {
+  fullscreen_ = !fullscreen_;
+  SDL_SetWindowFullscreen(window_, fullscreen_ ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
+  // Back in the window at its own scale, whatever size the desktop's fullscreen left behind.
+  if (!fullscreen_) {
+    SDL_SetWindowSize(window_, kScreenWidthPx * scale_, kScreenHeightPx * scale_);
+  }
+  // The size change redraws the window again once the window system has made it.
+  redrawAll();
+}
+
+Picture SdlWindow::shownPicture() const { return Picture{shown_}; }
+
+int SdlWindow::shownScale() const {
+  if (!fullscreen_) return scale_;
+  // Fullscreen shows the largest whole scale that fits the desktop.
+  int width = 0;
+  int height = 0;
+  SDL_GetWindowSize(window_, &width, &height);
+  return std::max(1, std::min(width / kScreenWidthPx, height / kScreenHeightPx));
 }
 
 }  // namespace ravenmoor

@@ -54,6 +54,23 @@ TEST(CommandLineTest, TerminalAndReaderPickTheTerminal) {
   const std::string usage = usageText("ravenmoor");
   EXPECT_NE(usage.find("  --terminal "), std::string::npos) << usage;
   EXPECT_NE(usage.find("  --reader "), std::string::npos) << usage;
+TEST(CommandLineTest, RecordingOptionsAreRead) {
+  EXPECT_EQ(parse({"--record", "game.rec"}).commandLine->recordFile, "game.rec");
+  EXPECT_EQ(parse({"--record=a b"}).commandLine->recordFile, "a b");
+  const ParsedCommandLine replay = parse({"--replay", "game.rec"});
+  ASSERT_TRUE(replay.commandLine) << replay.error;
+  EXPECT_EQ(replay.commandLine->replayFile, "game.rec");
+  EXPECT_FALSE(replay.commandLine->headless);
+  EXPECT_FALSE(replay.commandLine->recordFile);
+  const ParsedCommandLine headless =
+      parse({"--replay", "game.rec", "--headless", "--screenshot", "end.png"});
+  ASSERT_TRUE(headless.commandLine) << headless.error;
+  EXPECT_TRUE(headless.commandLine->headless);
+  EXPECT_EQ(headless.commandLine->screenshotFile, "end.png");
+  // Without these options nothing of recording happens.
+  const ParsedCommandLine plain = parse({});
+  EXPECT_FALSE(plain.commandLine->recordFile || plain.commandLine->replayFile ||
+               plain.commandLine->headless || plain.commandLine->screenshotFile);
 }
 
 TEST(CommandLineTest, WrongArgumentsSayWhatWasWrong) {
@@ -73,6 +90,14 @@ TEST(CommandLineTest, WrongArgumentsSayWhatWasWrong) {
       {{"--terminal", "--scale", "2"}, "are for the window, not for the terminal"},
       {{"--fullscreen", "--reader"}, "are for the window, not for the terminal"},
       {{"--terminal=yes"}, "--terminal"},
+      {{"--record"}, "option --record needs a value"},
+      {{"--replay"}, "option --replay needs a value"},
+      {{"--screenshot"}, "option --screenshot needs a value"},
+      {{"--record", "a", "--replay", "b"}, "--record and --replay cannot be used together"},
+      {{"--headless"}, "--headless needs --replay FILE"},
+      {{"--record", "a", "--headless"}, "--headless needs --replay FILE"},
+      {{"--screenshot", "x.png"}, "--screenshot needs --replay FILE --headless"},
+      {{"--replay", "a", "--screenshot", "x.png"}, "--screenshot needs --replay FILE --headless"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.arguments.empty() ? "" : c.arguments.front());
@@ -80,6 +105,37 @@ TEST(CommandLineTest, WrongArgumentsSayWhatWasWrong) {
     EXPECT_FALSE(parsed.commandLine.has_value());
     EXPECT_NE(parsed.error.find(c.errorContains), std::string::npos) << parsed.error;
     EXPECT_EQ(parsed.error.find('\n'), std::string::npos) << "one line only: " << parsed.error;
+  }
+}
+
+TEST(CommandLineTest, TheScaleVariableCountsOnlyWithoutAScaleOption) {
+  struct Case {
+    std::vector<std::string> arguments;
+    const char* variable;
+    std::optional<int> scale;
+    std::string error;
+  };
+  const std::vector<Case> cases = {
+      {{}, nullptr, std::nullopt, ""},
+      {{}, "", std::nullopt, ""},
+      {{}, "3", 3, ""},
+      {{}, "auto", kScaleAuto, ""},
+      {{"--scale", "2"}, "5", 2, ""},
+      {{"--scale", "2"}, "bad", 2, ""},  // not read at all when the option decides
+      {{},
+       "9",
+       std::nullopt,
+       "RAVENMOOR_SCALE takes a whole number from 1 to 8 or \"auto\", not \"9\""},
+      {{},
+       "2x",
+       std::nullopt,
+       "RAVENMOOR_SCALE takes a whole number from 1 to 8 or \"auto\", not \"2x\""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.variable == nullptr ? "unset" : c.variable);
+    CommandLine commandLine = *parse(c.arguments).commandLine;
+    EXPECT_EQ(applyScaleVariable(commandLine, c.variable), c.error);
+    EXPECT_EQ(commandLine.scale, c.scale);
   }
 }
 

@@ -34,6 +34,8 @@ struct Recording : KeySink {
   std::vector<std::int32_t> hits;
   Typed typed;
   int closeRequests = 0;
+  int pressesWithoutEntry = 0;
+  int fullscreenSwitches = 0;
 
   void keyPressed(std::int32_t hitCode, std::optional<TypedKey> typedKey) override {
     hits.push_back(hitCode);
@@ -41,12 +43,16 @@ struct Recording : KeySink {
   }
   void keyReleased(std::int32_t pressCode) override { hits.push_back(-pressCode); }
   void closeRequested() override { ++closeRequests; }
+  void keyPressedWithoutEntry() override { ++pressesWithoutEntry; }
 };
 
 Recording translate(const Events& events, bool capsLockOn = false, bool numLockOn = false) {
   Recording recording;
   KeyTranslator translator(recording, capsLockOn, numLockOn);
-  for (const KeyboardEvent& event : events) translator.handle(event);
+  for (const KeyboardEvent& event : events) {
+    if (translator.handle(event) == PlatformAction::toggleFullscreen)
+      ++recording.fullscreenSwitches;
+  }
   return recording;
 }
 
@@ -75,6 +81,7 @@ void expectCases(const std::vector<Case>& cases) {
     EXPECT_EQ(recording.hits, c.hits) << "key hits (releases negative)";
     EXPECT_EQ(recording.typed, c.typed) << "typed keys as (character, scan code)";
     EXPECT_EQ(recording.closeRequests, 0);
+    EXPECT_EQ(recording.fullscreenSwitches, 0);
   }
 }
 
@@ -141,7 +148,6 @@ TEST(KeyTranslationTest, CombinationsFollowTheEnhancedKeyboardTable) {
       {"Alt+Delete", tapKey(usb::kDelete, kAlt), {21248, -21248}, {{0, 163}}},
       {"Shift+Tab", tapKey(usb::kTab, kShift), {9, -9}, {{0, 15}}},
       {"Ctrl+Backspace", tapKey(usb::kBackspace, kCtrl), {8, -8}, {{127, 14}}},
-      {"Alt+Enter", tapKey(usb::kEnter, kAlt), {13, -13}, {{0, 28}}},
       {"Alt+a, with the text X11 sends anyway",
        {pressKey(usb::kLeftAlt, kAlt), pressKey(usb::kA, kAlt), textEvent("a"), releaseKey(usb::kA),
         releaseKey(usb::kLeftAlt)},
@@ -151,6 +157,54 @@ TEST(KeyTranslationTest, CombinationsFollowTheEnhancedKeyboardTable) {
       {"Alt+1", tapKey(usb::kDigit1, kAlt), {49, -49}, {{0, 120}}},
       {"Alt+space keeps the space", tapKey(usb::kSpace, kAlt), {32, -32}, {{32, 57}}},
   });
+}
+
+TEST(KeyTranslationTest, AltEnterSwitchesFullscreenAndEntersNoKey) {
+  struct SwitchCase {
+    const char* name;
+    Events events;
+    std::vector<std::int32_t> hits;  // Alt's own codes still reach the queue
+    int switches;                    // each also sets the key-press signal
+    Typed typed = {};
+  };
+  const KeyboardEvent altEnter = pressKey(usb::kEnter, kAlt);
+  const std::vector<SwitchCase> cases = {
+      {"Alt+Enter",
+       {pressKey(usb::kLeftAlt, kAlt), altEnter, releaseKey(usb::kEnter),
+        releaseKey(usb::kLeftAlt)},
+       {100308, -100308},
+       1},
+      {"Alt+keypad Enter", tapKey(usb::kKeypadEnter, kAlt), {}, 1},
+      {"Right Alt+Enter",
+       {pressKey(usb::kRightAlt, kAlt), altEnter, releaseKey(usb::kEnter),
+        releaseKey(usb::kRightAlt)},
+       {100307, -100307},
+       1},
+      {"Shift+Alt+Enter", tapKey(usb::kEnter, {.shift = true, .alt = true}), {}, 1},
+      {"held down, its repeats switch nothing",
+       {altEnter, repeatKey(usb::kEnter, kAlt), repeatKey(usb::kEnter, kAlt),
+        releaseKey(usb::kEnter)},
+       {},
+       1},
+      {"Enter held, then Alt: its repeats switch nothing and it still ends as Enter",
+       {pressKey(usb::kEnter), repeatKey(usb::kEnter, kAlt), releaseKey(usb::kEnter)},
+       {13, -13},
+       0,
+       {{13, 28}}},
+      {"Ctrl+Alt+Enter is no switch",
+       tapKey(usb::kEnter, {.ctrl = true, .alt = true}),
+       {13, -13},
+       0,
+       {{10, 28}}},
+  };
+  for (const SwitchCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    const Recording recording = translate(c.events);
+    EXPECT_EQ(recording.hits, c.hits) << "key hits (releases negative)";
+    EXPECT_EQ(recording.typed, c.typed) << "typed keys as (character, scan code)";
+    EXPECT_EQ(recording.fullscreenSwitches, c.switches);
+    EXPECT_EQ(recording.pressesWithoutEntry, c.switches);
+  }
 }
 
 TEST(KeyTranslationTest, TheLayoutsTextDecidesTheCharacterAndThePositionTheScanCode) {

@@ -92,6 +92,14 @@ TEST_F(KeyboardTest, WaitForKeyWaitsForAFreshPressAndLeavesEverythingQueued) {
   EXPECT_EQ(drainHits(), (std::vector<std::int32_t>{'x', -'x', -'q', keycode::kLeftShift}));
 }
 
+TEST_F(KeyboardTest, APressWithoutEntryEndsAKeyWaitAndLeavesTheQueuesEmpty) {
+  host.at(400, [](Console& c) { c.keyPressedWithoutEntry(); });
+  console.waitForKey();
+  EXPECT_EQ(host.nowMs(), 400);
+  EXPECT_EQ(console.pollKey(), "");
+  EXPECT_EQ(drainHits(), (std::vector<std::int32_t>{}));
+}
+
 TEST_F(KeyboardTest, PollKeyIsWokenAtOnceByAKeyHoweverLongItHasWaited) {
   // Soon after the wait starts pollKey blocks for a millisecond, later for longer; either way
   // the key must come out at the moment it was pressed.

@@ -29,6 +29,7 @@ class ChildProcess {
   ChildProcess& operator=(const ChildProcess&) = delete;
 
   bool started() const { return pid_ > 0; }
+  pid_t pid() const { return pid_; }
   // The exit status, or 128 + the signal's number, once the child has ended; nothing when it is
   // still running after timeout.
   std::optional<int> waitForExit(std::chrono::milliseconds timeout);

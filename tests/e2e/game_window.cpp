@@ -41,7 +41,8 @@ void GameWindowTest::SetUp() {
   ASSERT_TRUE(x_->connected()) << "cannot connect to " << server_->display();
   ASSERT_NO_FATAL_FAILURE(beforeLaunch());
   if (IsSkipped()) return;
-  game_ = startGame(server_->display(), gameDescriptors(), gameEnvironment());
+  game_ = startGame(server_->display(), gameDescriptors(), gameEnvironment(), {},
+                    gameArguments());
   ASSERT_TRUE(game_->started());
   ASSERT_NE(window(), 0u) << "no window titled " << kWindowTitle << " appeared";
   // A window manager gives a new window the keyboard; Xvfb has none.

@@ -50,6 +50,7 @@ class GameWindowTest : public ::testing::Test {
   // For fixtures that prepare the server first (a keyboard layout) or run the game differently.
   virtual void beforeLaunch() {}
   virtual std::vector<std::string> gameEnvironment() { return {}; }
+  virtual std::vector<std::string> gameArguments() { return {}; }
   // The test's descriptors the game gets as its own (parent's -> child's), such as a pipe for
   // its standard error.
   virtual std::vector<std::pair<int, int>> gameDescriptors() { return {}; }

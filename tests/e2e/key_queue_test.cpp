@@ -152,6 +152,11 @@ TEST_F(KeyQueueTest, RealKeyEventsGiveTheTablesCodes) {
   tap(XK_Num_Lock);
   tap(XK_Num_Lock);
   tap(XK_Alt_L);
+  // Alt+Enter switches to fullscreen and back: Alt's own codes only.
+  press(XK_Alt_L);
+  tap(XK_Return);
+  tap(XK_Return);
+  release(XK_Alt_L);
   tap(XK_space);
   const Drained drained = drain();
   ASSERT_TRUE(drained.complete) << "the probe did not finish its report";
@@ -166,6 +171,7 @@ TEST_F(KeyQueueTest, RealKeyEventsGiveTheTablesCodes) {
       100301, 66,      -66,   -100301,                           // Caps Lock on, B, Caps Lock off
       100300, -100300,                                           // Num Lock on and off
       100308, -100308,                                           // Left Alt
+      100308, -100308,                                           // Alt+Enter twice
       32,     -32,                                               // space
   };
   EXPECT_EQ(drained.hits, hits);

@@ -6,6 +6,7 @@
 #include <X11/extensions/XTest.h>
 #include <X11/keysym.h>
 
+#include <thread>
 #include <vector>
 
 #include "console/palette.hpp"
@@ -60,17 +61,59 @@ std::string XTestClient::titleOf(Window window) {
   return title;
 }
 
+bool XTestClient::windowManagerRunning() {
+  const Atom check = XInternAtom(display_, "_NET_SUPPORTING_WM_CHECK", False);
+  Atom type = None;
+  int format = 0;
+  unsigned long count = 0;
+  unsigned long remaining = 0;
+  unsigned char* data = nullptr;
+  const int status = XGetWindowProperty(display_, DefaultRootWindow(display_), check, 0, 1, False,
+                                        XA_WINDOW, &type, &format, &count, &remaining, &data);
+  if (data != nullptr) XFree(data);
+  return status == Success && count == 1;
+}
+
+bool XTestClient::windowsShowWithin(std::chrono::milliseconds patience) {
+  const Window probe =
+      XCreateSimpleWindow(display_, DefaultRootWindow(display_), 0, 0, 16, 16, 0, 0, 0);
+  const auto deadline = std::chrono::steady_clock::now() + patience;
+  bool shown = false;
+  while (!shown && std::chrono::steady_clock::now() < deadline) {
+    // A window manager still starting may drop a map request; each round asks again.
+    XUnmapWindow(display_, probe);
+    XMapWindow(display_, probe);
+    XSync(display_, False);
+    const auto roundEnd = std::chrono::steady_clock::now() + std::chrono::milliseconds(250);
+    while (!shown && std::chrono::steady_clock::now() < roundEnd) {
+      std::this_thread::sleep_for(std::chrono::milliseconds(10));
+      XWindowAttributes attributes{};
+      shown = XGetWindowAttributes(display_, probe, &attributes) != 0 &&
+              attributes.map_state == IsViewable;
+    }
+  }
+  XDestroyWindow(display_, probe);
+  XSync(display_, False);
+  return shown;
+}
+
 Window XTestClient::findWindow(const std::string& title) {
+  return findWindowBelow(DefaultRootWindow(display_), title);
+}
+
+Window XTestClient::findWindowBelow(Window parent, const std::string& title) {
   Window root = 0;
-  Window parent = 0;
+  Window parentOfParent = 0;
   Window* children = nullptr;
   unsigned int count = 0;
-  if (XQueryTree(display_, DefaultRootWindow(display_), &root, &parent, &children, &count) == 0) {
-    return 0;
-  }
+  if (XQueryTree(display_, parent, &root, &parentOfParent, &children, &count) == 0) return 0;
   Window found = 0;
   for (unsigned int i = 0; i < count && found == 0; ++i) {
     if (titleOf(children[i]) == title) found = children[i];
+  }
+  // A window manager puts each window into a frame of its own.
+  for (unsigned int i = 0; i < count && found == 0; ++i) {
+    found = findWindowBelow(children[i], title);
   }
   if (children != nullptr) XFree(children);
   return found;
@@ -91,27 +134,32 @@ std::optional<SizeLimits> XTestClient::sizeLimitsOf(Window window) {
 }
 
 std::optional<Picture> XTestClient::pictureOf(Window window) {
-  XWindowAttributes attributes{};
-  if (XGetWindowAttributes(display_, window, &attributes) == 0) return std::nullopt;
-  if (attributes.map_state != IsViewable || attributes.width != kScreenWidthPx ||
-      attributes.height != kScreenHeightPx) {
+  std::optional<ColourImage> image = imageOf(window);
+  if (!image || image->widthPx != kScreenWidthPx || image->heightPx != kScreenHeightPx) {
     return std::nullopt;
   }
-  XImage* image =
-      XGetImage(display_, window, 0, 0, kScreenWidthPx, kScreenHeightPx, AllPlanes, ZPixmap);
+  return Picture{std::move(image->pixels)};
+}
+
+std::optional<ColourImage> XTestClient::imageOf(Window window) {
+  XWindowAttributes attributes{};
+  if (XGetWindowAttributes(display_, window, &attributes) == 0) return std::nullopt;
+  if (attributes.map_state != IsViewable) return std::nullopt;
+  const int width = attributes.width;
+  const int height = attributes.height;
+  XImage* image = XGetImage(display_, window, 0, 0, width, height, AllPlanes, ZPixmap);
   if (image == nullptr) return std::nullopt;
   const Visual* visual = attributes.visual;
-  Picture picture;
-  picture.pixels.resize(std::size_t{kScreenWidthPx} * kScreenHeightPx);
+  ColourImage colours{width, height, std::vector<std::uint8_t>(std::size_t(width) * height)};
   bool inPalette = true;
-  for (int y = 0; y < kScreenHeightPx && inPalette; ++y) {
-    for (int x = 0; x < kScreenWidthPx && inPalette; ++x) {
+  for (int y = 0; y < height && inPalette; ++y) {
+    for (int x = 0; x < width && inPalette; ++x) {
       const unsigned long pixel = XGetPixel(image, x, y);
       const std::optional<std::uint8_t> number =
           colourNumberOf(channel(pixel, visual->red_mask), channel(pixel, visual->green_mask),
                          channel(pixel, visual->blue_mask));
       if (number) {
-        picture.pixels[std::size_t(y) * kScreenWidthPx + x] = *number;
+        colours.pixels[std::size_t(y) * width + x] = *number;
       } else {
         inPalette = false;
       }
@@ -119,7 +167,7 @@ std::optional<Picture> XTestClient::pictureOf(Window window) {
   }
   XDestroyImage(image);
   if (!inPalette) return std::nullopt;
-  return picture;
+  return colours;
 }
 
 void XTestClient::focus(Window window) {

@@ -8,6 +8,7 @@
 #include <chrono>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "console/picture.hpp"
 
@@ -20,6 +21,13 @@ struct SizeLimits {
   int maxHeight = 0;
 };
 
+// A window's pixels as colour numbers, row by row, at whatever size the window has.
+struct ColourImage {
+  int widthPx = 0;
+  int heightPx = 0;
+  std::vector<std::uint8_t> pixels;
+};
+
 class XTestClient {
  public:
   explicit XTestClient(const std::string& display);
@@ -29,8 +37,14 @@ class XTestClient {
 
   bool connected() const { return display_ != nullptr; }
 
-  // The top-level window with this title, or 0.
+  // The window with this title, at the top or inside a window manager's frame, or 0.
   Window findWindow(const std::string& title);
+  // Whether a window manager has announced itself on the screen.
+  bool windowManagerRunning();
+  // Maps a small window of the test's own and waits until it shows: a window manager that has
+  // announced itself may still be starting, and maps no window until it is done. Whether it
+  // showed within patience.
+  bool windowsShowWithin(std::chrono::milliseconds patience);
   // The window's title, empty when it has none or is gone.
   std::string titleOf(Window window);
   // The window's inside size, or nothing when it is gone.
@@ -40,6 +54,10 @@ class XTestClient {
   // The window's pixels as colour numbers, or nothing when the window is gone, not yet shown or
   // shows a colour outside the palette.
   std::optional<Picture> pictureOf(Window window);
+
+  // The window's pixels at its present size, or nothing when it is gone, not shown or shows a
+  // colour outside the palette.
+  std::optional<ColourImage> imageOf(Window window);
 
   // Gives the window the keyboard, as a window manager does when it is clicked.
   void focus(Window window);
@@ -71,6 +89,8 @@ class XTestClient {
   void setKeySymbol(KeyCode code, KeySym symbol);
 
  private:
+  Window findWindowBelow(Window parent, const std::string& title);
+
   Display* display_ = nullptr;
 };
 

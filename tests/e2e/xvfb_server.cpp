@@ -15,11 +15,11 @@ constexpr std::chrono::seconds kStartLimit{10};
 
 }  // namespace
 
-XvfbServer::XvfbServer() {
+XvfbServer::XvfbServer(const std::string& screen) {
   Pipe displayNumber;
   ChildSetup setup;
   setup.arguments = {kXvfb,       "-displayfd", std::to_string(kDisplayNumberFd),
-                     "-screen",   "0",          "1024x768x24",
+                     "-screen",   "0",          screen,
                      "-nolisten", "tcp"};
   setup.descriptors = {{displayNumber.writeEnd, kDisplayNumberFd}};
   setup.silenceOutput = true;

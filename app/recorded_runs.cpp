@@ -1,0 +1,98 @@
+#include "app/recorded_runs.hpp"
+
+#include <cstdio>
+#include <fstream>
+#include <iterator>
+#include <optional>
+#include <sstream>
+
+#include "adventure/game_main.hpp"
+#include "console/replay/headless_replay.hpp"
+#include "console/replay/page_digest.hpp"
+#include "console/replay/recorder.hpp"
+#include "console/replay/recording_format.hpp"
+#include "console/replay/replayer.hpp"
+#include "console/screenshot/png_file.hpp"
+#include "console/steady_clock_host.hpp"
+#include "ravenmoor_version.hpp"
+
+namespace ravenmoor {
+
+namespace {
+
+// The whole recording, or nothing after one line on standard error naming the line at fault.
+std::optional<Recording> loadRecording(const char* programName, const std::string& file) {
+  std::ifstream in(file, std::ios::binary);
+  if (!in) {
+    std::fprintf(stderr, "%s: cannot read the recording %s\n", programName, file.c_str());
+    return std::nullopt;
+  }
+  const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  ReadResult read = readRecording(text);
+  if (!read.recording) {
+    std::fprintf(stderr, "%s: %s, line %d: %s\n", programName, file.c_str(), read.error.line,
+                 read.error.message.c_str());
+    return std::nullopt;
+  }
+  return std::move(read.recording);
+}
+
+void reportOutcome(const char* programName, const std::string& file, const ReplayOutcome& outcome) {
+  if (outcome.problem.empty()) return;
+  std::fprintf(stderr, "%s: %s, line %d: %s\n", programName, file.c_str(), outcome.problemLine,
+               outcome.problem.c_str());
+}
+
+}  // namespace
+
+int recordGame(const char* programName, const std::string& recordFile, const GameRunner& runGame) {
+  std::ofstream out(recordFile, std::ios::binary | std::ios::trunc);
+  if (!out) {
+    std::fprintf(stderr, "%s: cannot write the recording %s\n", programName, recordFile.c_str());
+    return kRecordingUnusable;
+  }
+  Recorder recorder(out,
+                    RecordingHeader{.gameVersion = kVersion, .timeOfDayMs = localTimeOfDayMs()});
+  const int exitStatus = runGame([&recorder](Console& console) {
+    console.attachAnswerSeam(&recorder);
+    ravenmoor::main(console);
+  });
+  recorder.finish(exitStatus);
+  if (!recorder.good()) {
+    std::fprintf(stderr, "%s: the recording %s could not be written whole\n", programName,
+                 recordFile.c_str());
+  }
+  return exitStatus;
+}
+
+int replayGame(const char* programName, const std::string& replayFile, const GameRunner& runGame) {
+  const std::optional<Recording> recording = loadRecording(programName, replayFile);
+  if (!recording) return kRecordingUnusable;
+  Replayer replayer(*recording);
+  runGame([&replayer](Console& console) {
+    console.attachAnswerSeam(&replayer);
+    ravenmoor::main(console);
+  });
+  const ReplayOutcome outcome = replayer.outcome();
+  reportOutcome(programName, replayFile, outcome);
+  return outcome.exitStatus;
+}
+
+int replayGameHeadless(const char* programName, const std::string& replayFile,
+                       const std::string& screenshotFile, int scale) {
+  const std::optional<Recording> recording = loadRecording(programName, replayFile);
+  if (!recording) return kRecordingUnusable;
+  const HeadlessReplay replay = replayHeadless(*recording, ravenmoor::main);
+  reportOutcome(programName, replayFile, replay.outcome);
+  std::printf("exit status %d, page 0 digest %s\n", replay.outcome.exitStatus,
+              pageDigest(replay.finalPage0).c_str());
+  std::string whyNot;
+  if (!screenshotFile.empty() && !writePng(screenshotFile, replay.finalPage0, scale, whyNot)) {
+    std::fprintf(stderr, "%s: cannot save the screen to %s: %s\n", programName,
+                 screenshotFile.c_str(), whyNot.c_str());
+    return kRecordingUnusable;
+  }
+  return replay.outcome.exitStatus;
+}
+
+}  // namespace ravenmoor

@@ -1,0 +1,30 @@
+// The program's ways to run the game with a recording: recording a game played in the window,
+// replaying one in the window or headless. Each returns the program's exit status and writes its
+// own messages, one line each, prefixed with the program's name. Main thread.
+#pragma once
+
+#include <functional>
+#include <string>
+
+#include "console/console.hpp"
+
+namespace ravenmoor {
+
+// Exit status when a recording cannot be read or written at all.
+inline constexpr int kRecordingUnusable = 2;
+
+// Runs a game on some host; returns the exit status.
+using GameRunner = std::function<int(const std::function<void(Console&)>& gameMain)>;
+
+// Plays the game through runGame while writing every answer it is given to recordFile.
+int recordGame(const char* programName, const std::string& recordFile, const GameRunner& runGame);
+
+// Replays replayFile through runGame, at the recorded pace.
+int replayGame(const char* programName, const std::string& replayFile, const GameRunner& runGame);
+
+// Replays replayFile without a window, prints the exit status and the final page 0's digest, and
+// saves the final screen as PNG at scale into screenshotFile when it is not empty.
+int replayGameHeadless(const char* programName, const std::string& replayFile,
+                       const std::string& screenshotFile, int scale);
+
+}  // namespace ravenmoor

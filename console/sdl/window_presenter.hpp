@@ -1,0 +1,29 @@
+// The way pictures reach the window's pixels: through the window surface where the window system
+// gives one that this program can write, else through SDL's renderer. Both scale the console's
+// pixels to whole-number blocks and centre the picture in the window with black borders. Main
+// thread only.
+#pragma once
+
+#include <cstdint>
+#include <span>
+
+namespace ravenmoor {
+
+// A run of whole pixel rows of the 640 x 480 picture.
+struct RowBand {
+  int firstRow;
+  int rowCount;
+};
+
+class WindowPresenter {
+ public:
+  virtual ~WindowPresenter() = default;
+
+  // shown: the whole picture as colour numbers, 640 per row; bands: the rows that changed since
+  // the last call. Only those rows reach the window, unless the window's pixels were lost.
+  virtual void present(const std::uint8_t* shown, std::span<const RowBand> bands) = 0;
+  // Draws the whole window again: after exposure, a size change or a fullscreen switch.
+  virtual void presentAll(const std::uint8_t* shown) = 0;
+};
+
+}  // namespace ravenmoor

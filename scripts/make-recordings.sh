@@ -1,0 +1,12 @@
+#!/usr/bin/env bash
+# Remakes the recordings in tests/recordings with the real binary: each game is played in a real
+# window on its own Xvfb, recorded with --record, replayed headless and checked against the live
+# window; each recording's outcome (exit status and final page 0 digest) is written beside it.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+scripts/install-deps.sh
+cmake -S . -B build >/dev/null
+cmake --build build --target recording_maker -j"$(nproc)"
+build/tests/e2e/recording_maker "$@"
+echo "recordings in tests/recordings:"
+ls -l tests/recordings

@@ -112,11 +112,12 @@ ParsedCommandLine parseCommandLine(int argc, char* argv[]) {
   }
   parsed.error = combinationError(commandLine);
   if (!parsed.error.empty()) return parsed;
-  if (commandLine.terminal && (commandLine.scale || commandLine.fullscreen ||
-                              commandLine.recordFile || commandLine.replayFile ||
-                              commandLine.headless || commandLine.screenshotFile)) {
-    parsed.error = "--scale, --fullscreen, --record and --replay are for the window, not for the "
-                   "terminal";
+  if (commandLine.terminal &&
+      (commandLine.scale || commandLine.fullscreen || commandLine.recordFile ||
+       commandLine.replayFile || commandLine.headless || commandLine.screenshotFile)) {
+    parsed.error =
+        "--scale, --fullscreen, --record and --replay are for the window, not for the "
+        "terminal";
     return parsed;
   }
   parsed.commandLine = commandLine;

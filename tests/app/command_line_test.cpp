@@ -54,6 +54,8 @@ TEST(CommandLineTest, TerminalAndReaderPickTheTerminal) {
   const std::string usage = usageText("ravenmoor");
   EXPECT_NE(usage.find("  --terminal "), std::string::npos) << usage;
   EXPECT_NE(usage.find("  --reader "), std::string::npos) << usage;
+}
+
 TEST(CommandLineTest, RecordingOptionsAreRead) {
   EXPECT_EQ(parse({"--record", "game.rec"}).commandLine->recordFile, "game.rec");
   EXPECT_EQ(parse({"--record=a b"}).commandLine->recordFile, "a b");

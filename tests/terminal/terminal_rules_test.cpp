@@ -93,6 +93,7 @@ class FirstPress : public KeySink {
   }
   void keyReleased(std::int32_t) override {}
   void closeRequested() override {}
+  void keyPressedWithoutEntry() override {}
   std::optional<TerminalKeyAction> pressed;
 };
 

@@ -17,6 +17,7 @@ enum OptionId : int {
   kReplay,
   kHeadless,
   kScreenshot,
+  kCast,
 };
 
 constexpr option kOptions[] = {
@@ -30,6 +31,7 @@ constexpr option kOptions[] = {
     {"replay", required_argument, nullptr, kReplay},
     {"headless", no_argument, nullptr, kHeadless},
     {"screenshot", required_argument, nullptr, kScreenshot},
+    {"cast", required_argument, nullptr, kCast},
     {nullptr, 0, nullptr, 0},
 };
 
@@ -47,6 +49,7 @@ std::string combinationError(const CommandLine& commandLine) {
   if (commandLine.screenshotFile && !(commandLine.replayFile && commandLine.headless)) {
     return "--screenshot needs --replay FILE --headless";
   }
+  if (commandLine.castFile && !commandLine.replayFile) return "--cast needs --replay FILE";
   return {};
 }
 
@@ -98,6 +101,9 @@ ParsedCommandLine parseCommandLine(int argc, char* argv[]) {
       case kScreenshot:
         commandLine.screenshotFile = optarg;
         break;
+      case kCast:
+        commandLine.castFile = optarg;
+        break;
       case ':':
         parsed.error = std::string("option ") + argv[optind - 1] + " needs a value";
         return parsed;
@@ -114,7 +120,8 @@ ParsedCommandLine parseCommandLine(int argc, char* argv[]) {
   if (!parsed.error.empty()) return parsed;
   if (commandLine.terminal &&
       (commandLine.scale || commandLine.fullscreen || commandLine.recordFile ||
-       commandLine.replayFile || commandLine.headless || commandLine.screenshotFile)) {
+       commandLine.replayFile || commandLine.headless || commandLine.screenshotFile ||
+       commandLine.castFile)) {
     parsed.error =
         "--scale, --fullscreen, --record and --replay are for the window, not for the "
         "terminal";
@@ -150,6 +157,8 @@ std::string usageText(std::string_view programName) {
       "  --headless        with --replay: no window, as fast as possible; prints the\n"
       "                    exit status and a digest of the final screen\n"
       "  --screenshot FILE with --replay --headless: save the final screen as PNG\n"
+      "  --cast FILE       with --replay: also write the game as an asciicast v2\n"
+      "                    recording (80 x 30, as an xterm-256color terminal shows it)\n"
       "  -h, --help        show this help and exit\n"
       "  -V, --version     show the version and exit\n"
       "\n"

@@ -22,6 +22,7 @@ struct CommandLine {
   std::optional<std::string> replayFile;      // --replay: play this recording back
   bool headless = false;                      // --headless: replay without a window
   std::optional<std::string> screenshotFile;  // --screenshot: the final screen of a replay, PNG
+  std::optional<std::string> castFile;        // --cast: a replay written as an asciicast
 };
 
 struct ParsedCommandLine {

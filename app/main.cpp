@@ -72,10 +72,12 @@ int main(int argc, char* argv[]) {
     // to fit here.
     const int scale = std::max(1, commandLine.scale.value_or(1));
     return ravenmoor::replayGameHeadless(programName, *commandLine.replayFile,
-                                         commandLine.screenshotFile.value_or(""), scale);
+                                         commandLine.screenshotFile.value_or(""), scale,
+                                         commandLine.castFile.value_or(""));
   }
   if (commandLine.replayFile) {
-    return ravenmoor::replayGame(programName, *commandLine.replayFile, inWindow);
+    return ravenmoor::replayGame(programName, *commandLine.replayFile, inWindow,
+                                 commandLine.castFile.value_or(""));
   }
   if (commandLine.recordFile) {
     return ravenmoor::recordGame(programName, *commandLine.recordFile, inWindow);

@@ -7,6 +7,7 @@
 #include <sstream>
 
 #include "adventure/game_main.hpp"
+#include "app/cast_replay.hpp"
 #include "console/replay/headless_replay.hpp"
 #include "console/replay/page_digest.hpp"
 #include "console/replay/recorder.hpp"
@@ -43,6 +44,29 @@ void reportOutcome(const char* programName, const std::string& file, const Repla
                outcome.problem.c_str());
 }
 
+// Replays the recording into castFile; nothing after one line on standard error when the file or
+// the terminal output cannot be made.
+std::optional<HeadlessReplay> writeCast(const char* programName, const Recording& recording,
+                                        const std::string& castFile) {
+  std::ofstream out(castFile, std::ios::binary | std::ios::trunc);
+  if (!out) {
+    std::fprintf(stderr, "%s: cannot write the cast %s\n", programName, castFile.c_str());
+    return std::nullopt;
+  }
+  CastReplay cast = replayIntoCast(recording, out);
+  if (!cast.whyNot.empty()) {
+    std::fprintf(stderr, "%s: cannot make the cast %s: %s\n", programName, castFile.c_str(),
+                 cast.whyNot.c_str());
+    return std::nullopt;
+  }
+  if (!out) {
+    std::fprintf(stderr, "%s: the cast %s could not be written whole\n", programName,
+                 castFile.c_str());
+    return std::nullopt;
+  }
+  return std::move(cast.replay);
+}
+
 }  // namespace
 
 int recordGame(const char* programName, const std::string& recordFile, const GameRunner& runGame) {
@@ -65,9 +89,15 @@ int recordGame(const char* programName, const std::string& recordFile, const Gam
   return exitStatus;
 }
 
-int replayGame(const char* programName, const std::string& replayFile, const GameRunner& runGame) {
+int replayGame(const char* programName, const std::string& replayFile, const GameRunner& runGame,
+               const std::string& castFile) {
   const std::optional<Recording> recording = loadRecording(programName, replayFile);
   if (!recording) return kRecordingUnusable;
+  // The cast comes from a replay of its own, before the window opens: a replay is exact, so it
+  // shows the same game, and a cast that cannot be written is known before anything is shown.
+  if (!castFile.empty() && !writeCast(programName, *recording, castFile)) {
+    return kRecordingUnusable;
+  }
   Replayer replayer(*recording);
   runGame([&replayer](Console& console) {
     console.attachAnswerSeam(&replayer);
@@ -79,10 +109,15 @@ int replayGame(const char* programName, const std::string& replayFile, const Gam
 }
 
 int replayGameHeadless(const char* programName, const std::string& replayFile,
-                       const std::string& screenshotFile, int scale) {
+                       const std::string& screenshotFile, int scale, const std::string& castFile) {
   const std::optional<Recording> recording = loadRecording(programName, replayFile);
   if (!recording) return kRecordingUnusable;
-  const HeadlessReplay replay = replayHeadless(*recording, ravenmoor::main);
+  std::optional<HeadlessReplay> cast;
+  if (!castFile.empty()) {
+    cast = writeCast(programName, *recording, castFile);
+    if (!cast) return kRecordingUnusable;
+  }
+  const HeadlessReplay replay = cast ? *cast : replayHeadless(*recording, ravenmoor::main);
   reportOutcome(programName, replayFile, replay.outcome);
   std::printf("exit status %d, page 0 digest %s\n", replay.outcome.exitStatus,
               pageDigest(replay.finalPage0).c_str());

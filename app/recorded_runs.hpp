@@ -19,12 +19,16 @@ using GameRunner = std::function<int(const std::function<void(Console&)>& gameMa
 // Plays the game through runGame while writing every answer it is given to recordFile.
 int recordGame(const char* programName, const std::string& recordFile, const GameRunner& runGame);
 
-// Replays replayFile through runGame, at the recorded pace.
-int replayGame(const char* programName, const std::string& replayFile, const GameRunner& runGame);
+// Replays replayFile through runGame, at the recorded pace; first writes it as a cast into
+// castFile when that is not empty.
+int replayGame(const char* programName, const std::string& replayFile, const GameRunner& runGame,
+               const std::string& castFile = {});
 
-// Replays replayFile without a window, prints the exit status and the final page 0's digest, and
-// saves the final screen as PNG at scale into screenshotFile when it is not empty.
+// Replays replayFile without a window, prints the exit status and the final page 0's digest,
+// saves the final screen as PNG at scale into screenshotFile and writes the game as a cast into
+// castFile, each when not empty.
 int replayGameHeadless(const char* programName, const std::string& replayFile,
-                       const std::string& screenshotFile, int scale);
+                       const std::string& screenshotFile, int scale,
+                       const std::string& castFile = {});
 
 }  // namespace ravenmoor

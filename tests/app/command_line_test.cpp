@@ -54,6 +54,7 @@ TEST(CommandLineTest, TerminalAndReaderPickTheTerminal) {
   const std::string usage = usageText("ravenmoor");
   EXPECT_NE(usage.find("  --terminal "), std::string::npos) << usage;
   EXPECT_NE(usage.find("  --reader "), std::string::npos) << usage;
+  EXPECT_NE(usage.find("  --cast FILE "), std::string::npos) << usage;
 }
 
 TEST(CommandLineTest, RecordingOptionsAreRead) {
@@ -69,10 +70,20 @@ TEST(CommandLineTest, RecordingOptionsAreRead) {
   ASSERT_TRUE(headless.commandLine) << headless.error;
   EXPECT_TRUE(headless.commandLine->headless);
   EXPECT_EQ(headless.commandLine->screenshotFile, "end.png");
+  EXPECT_FALSE(headless.commandLine->castFile);
+  // A cast comes from a replay, in the window or headless.
+  for (const std::vector<std::string>& arguments :
+       {std::vector<std::string>{"--replay", "game.rec", "--cast", "game.cast"},
+        std::vector<std::string>{"--replay", "game.rec", "--headless", "--cast=game.cast"}}) {
+    const ParsedCommandLine cast = parse(arguments);
+    ASSERT_TRUE(cast.commandLine) << cast.error;
+    EXPECT_EQ(cast.commandLine->castFile, "game.cast");
+  }
   // Without these options nothing of recording happens.
   const ParsedCommandLine plain = parse({});
   EXPECT_FALSE(plain.commandLine->recordFile || plain.commandLine->replayFile ||
-               plain.commandLine->headless || plain.commandLine->screenshotFile);
+               plain.commandLine->headless || plain.commandLine->screenshotFile ||
+               plain.commandLine->castFile);
 }
 
 TEST(CommandLineTest, WrongArgumentsSayWhatWasWrong) {
@@ -100,6 +111,9 @@ TEST(CommandLineTest, WrongArgumentsSayWhatWasWrong) {
       {{"--record", "a", "--headless"}, "--headless needs --replay FILE"},
       {{"--screenshot", "x.png"}, "--screenshot needs --replay FILE --headless"},
       {{"--replay", "a", "--screenshot", "x.png"}, "--screenshot needs --replay FILE --headless"},
+      {{"--cast"}, "option --cast needs a value"},
+      {{"--cast", "a.cast"}, "--cast needs --replay FILE"},
+      {{"--record", "a", "--cast", "a.cast"}, "--cast needs --replay FILE"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.arguments.empty() ? "" : c.arguments.front());

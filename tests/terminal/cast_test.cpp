@@ -1,0 +1,132 @@
+// The project's recordings turned into casts: each cast is an asciicast v2 file (header, then
+// output events in time order), and its output, played through a terminal emulator (libvterm),
+// ends on the same text as the headless replay's final page 0.
+#include <gtest/gtest.h>
+#include <vterm.h>
+
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <nlohmann/json.hpp>
+#include <regex>
+#include <sstream>
+#include <string>
+
+#include "adventure/game_main.hpp"
+#include "app/cast_replay.hpp"
+#include "console/replay/cast_file.hpp"
+#include "console/replay/recording_format.hpp"
+
+namespace ravenmoor {
+namespace {
+
+namespace fs = std::filesystem;
+using Json = nlohmann::json;
+
+const fs::path kRecordings = fs::path(RAVENMOOR_SOURCE_DIR) / "tests/recordings";
+
+Recording load(const fs::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  ReadResult read = readRecording(text);
+  EXPECT_TRUE(read.recording) << path << " line " << read.error.line << ": " << read.error.message;
+  return read.recording ? std::move(*read.recording) : Recording{};
+}
+
+// ncurses writes a run of one character as the character and a repeat (CSI n b); the emulator's
+// repeat leaves the cursor one cell short at the right margin, so the run is spelled out first.
+std::string withRepeatsSpelledOut(const std::string& bytes) {
+  static const std::regex repeat("([ -~])\x1b\\[([0-9]+)b");
+  std::string spelled;
+  auto last = bytes.cbegin();
+  for (std::sregex_iterator match(bytes.begin(), bytes.end(), repeat), end; match != end; ++match) {
+    spelled.append(last, (*match)[0].first);
+    spelled.append(std::size_t(std::stoi((*match)[2].str())) + 1, (*match)[1].str()[0]);
+    last = (*match)[0].second;
+  }
+  spelled.append(last, bytes.cend());
+  return spelled;
+}
+
+// The 80 x 30 text an emulator shows after reading bytes, one string per row, trailing blanks
+// trimmed.
+std::vector<std::string> emulatedRows(const std::string& bytes) {
+  VTerm* vterm = vterm_new(kTextRows, kTextColumns);
+  vterm_set_utf8(vterm, 1);
+  VTermScreen* screen = vterm_obtain_screen(vterm);
+  vterm_screen_enable_altscreen(screen, 1);
+  vterm_screen_reset(screen, 1);
+  vterm_input_write(vterm, bytes.data(), bytes.size());
+  vterm_screen_flush_damage(screen);
+  std::vector<std::string> rows;
+  for (int row = 0; row < kTextRows; ++row) {
+    std::string text;
+    for (int column = 0; column < kTextColumns; ++column) {
+      VTermScreenCell cell{};
+      vterm_screen_get_cell(screen, VTermPos{row, column}, &cell);
+      text += cell.chars[0] == 0 ? ' ' : static_cast<char>(cell.chars[0]);
+    }
+    while (!text.empty() && text.back() == ' ') text.pop_back();
+    rows.push_back(text);
+  }
+  vterm_free(vterm);
+  return rows;
+}
+
+std::vector<std::string> pictureRows(const Picture& picture) {
+  std::vector<std::string> rows;
+  for (int row = 0; row < kTextRows; ++row) {
+    std::string text;
+    for (int column = 0; column < kTextColumns; ++column) {
+      const char character = picture.cells[std::size_t(row * kTextColumns + column)].character;
+      text += character == '\0' ? ' ' : character;
+    }
+    while (!text.empty() && text.back() == ' ') text.pop_back();
+    rows.push_back(text);
+  }
+  return rows;
+}
+
+TEST(Casts, EachRecordingBecomesACastEndingOnItsFinalScreen) {
+  for (const char* name : {"victory.jsonl", "death.jsonl", "time_out.jsonl",
+                           "across_midnight.jsonl", "closed_at_the_prompt.jsonl"}) {
+    SCOPED_TRACE(name);
+    const Recording recording = load(kRecordings / name);
+    std::ostringstream out;
+    const CastReplay cast = replayIntoCast(recording, out);
+    ASSERT_EQ(cast.whyNot, "");
+    const HeadlessReplay plain = replayHeadless(recording, ravenmoor::main);
+    EXPECT_EQ(cast.replay.outcome.exitStatus, plain.outcome.exitStatus);
+    EXPECT_EQ(cast.replay.outcome.problem, "");
+
+    std::istringstream lines(out.str());
+    std::string line;
+    ASSERT_TRUE(std::getline(lines, line));
+    const Json header = Json::parse(line);
+    EXPECT_EQ(header.at("version"), 2);
+    EXPECT_EQ(header.at("width"), 80);
+    EXPECT_EQ(header.at("height"), 30);
+    EXPECT_EQ(header.at("env").at("TERM"), "xterm-256color");
+    EXPECT_EQ(header.at("theme").at("palette"), CastFile::themePalette());
+
+    std::string output;
+    double lastTime = 0;
+    int events = 0;
+    while (std::getline(lines, line)) {
+      const Json event = Json::parse(line);
+      ASSERT_TRUE(event.is_array() && event.size() == 3) << line;
+      ASSERT_TRUE(event[0].is_number()) << line;
+      EXPECT_GE(event[0].get<double>(), lastTime) << "times never go back: " << line;
+      lastTime = event[0].get<double>();
+      EXPECT_EQ(event[1], "o");
+      output += event[2].get<std::string>();
+      ++events;
+    }
+    EXPECT_GT(events, 1);
+    EXPECT_GT(lastTime, 0.0) << "the events carry the recorded times";
+    EXPECT_EQ(emulatedRows(withRepeatsSpelledOut(output)), pictureRows(plain.finalPage0));
+  }
+}
+
+}  // namespace
+}  // namespace ravenmoor

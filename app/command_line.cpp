@@ -118,13 +118,12 @@ ParsedCommandLine parseCommandLine(int argc, char* argv[]) {
   }
   parsed.error = combinationError(commandLine);
   if (!parsed.error.empty()) return parsed;
-  if (commandLine.terminal &&
-      (commandLine.scale || commandLine.fullscreen || commandLine.recordFile ||
-       commandLine.replayFile || commandLine.headless || commandLine.screenshotFile ||
-       commandLine.castFile)) {
-    parsed.error =
-        "--scale, --fullscreen, --record and --replay are for the window, not for the "
-        "terminal";
+  if (commandLine.terminal && (commandLine.scale || commandLine.fullscreen)) {
+    parsed.error = "--scale and --fullscreen are for the window, not for the terminal";
+    return parsed;
+  }
+  if (commandLine.terminal && commandLine.headless) {
+    parsed.error = "--headless replays without the terminal, so not with --terminal or --reader";
     return parsed;
   }
   parsed.commandLine = commandLine;
@@ -151,9 +150,11 @@ std::string usageText(std::string_view programName) {
       "  --terminal        play in this terminal instead of a window (needs 80 x 30)\n"
       "  --reader          play in this terminal, writing the countdown only every\n"
       "                    ten seconds, for screen readers\n"
-      "  --record FILE     record the game as it is played into FILE\n"
+      "  --record FILE     record the game as it is played into FILE (in the window,\n"
+      "                    or in the terminal with --terminal)\n"
       "  --replay FILE     play a recorded game back at its own pace; keys do nothing,\n"
-      "                    closing the window or Ctrl+Break ends it\n"
+      "                    closing the window or Ctrl+Break (Ctrl+C in the terminal)\n"
+      "                    ends it; with --terminal, in this terminal\n"
       "  --headless        with --replay: no window, as fast as possible; prints the\n"
       "                    exit status and a digest of the final screen\n"
       "  --screenshot FILE with --replay --headless: save the final screen as PNG\n"

@@ -50,6 +50,19 @@ int main(int argc, char* argv[]) {
     options.reader = commandLine.reader;
     options.countdown = {ravenmoor::kCountdownRow, ravenmoor::kCountdownColumn,
                          ravenmoor::kCountdownColumn + ravenmoor::kCountdownWidth - 1};
+#if RAVENMOOR_WITH_WINDOW
+    const ravenmoor::GameRunner inTerminal =
+        [&options](const std::function<void(ravenmoor::Console&)>& game) {
+          return ravenmoor::runInTerminal(game, options);
+        };
+    if (commandLine.replayFile) {
+      return ravenmoor::replayGame(programName, *commandLine.replayFile, inTerminal,
+                                   commandLine.castFile.value_or(""));
+    }
+    if (commandLine.recordFile) {
+      return ravenmoor::recordGame(programName, *commandLine.recordFile, inTerminal);
+    }
+#endif
     return ravenmoor::runInTerminal(ravenmoor::main, options);
   }
 #if RAVENMOOR_WITH_WINDOW

@@ -79,6 +79,17 @@ TEST(CommandLineTest, RecordingOptionsAreRead) {
     ASSERT_TRUE(cast.commandLine) << cast.error;
     EXPECT_EQ(cast.commandLine->castFile, "game.cast");
   }
+  // Recording and replaying in the terminal, a cast made on the way.
+  const ParsedCommandLine terminalRecord = parse({"--terminal", "--record", "game.rec"});
+  ASSERT_TRUE(terminalRecord.commandLine) << terminalRecord.error;
+  EXPECT_TRUE(terminalRecord.commandLine->terminal);
+  EXPECT_EQ(terminalRecord.commandLine->recordFile, "game.rec");
+  const ParsedCommandLine terminalReplay =
+      parse({"--replay", "game.rec", "--reader", "--cast", "game.cast"});
+  ASSERT_TRUE(terminalReplay.commandLine) << terminalReplay.error;
+  EXPECT_TRUE(terminalReplay.commandLine->terminal);
+  EXPECT_EQ(terminalReplay.commandLine->replayFile, "game.rec");
+  EXPECT_EQ(terminalReplay.commandLine->castFile, "game.cast");
   // Without these options nothing of recording happens.
   const ParsedCommandLine plain = parse({});
   EXPECT_FALSE(plain.commandLine->recordFile || plain.commandLine->replayFile ||
@@ -102,6 +113,9 @@ TEST(CommandLineTest, WrongArgumentsSayWhatWasWrong) {
       {{"extra"}, "unexpected argument \"extra\""},
       {{"--terminal", "--scale", "2"}, "are for the window, not for the terminal"},
       {{"--fullscreen", "--reader"}, "are for the window, not for the terminal"},
+      {{"--terminal", "--replay", "a", "--headless"}, "--headless replays without the terminal"},
+      {{"--reader", "--replay", "a", "--headless", "--screenshot", "x.png"},
+       "--headless replays without the terminal"},
       {{"--terminal=yes"}, "--terminal"},
       {{"--record"}, "option --record needs a value"},
       {{"--replay"}, "option --replay needs a value"},

@@ -1,12 +1,15 @@
 // The real binary played in a pseudo-terminal, its screen read back through a terminal emulator:
 // the shared whole game, the countdown and the cursor at the prompt, every ending, every way to
-// close, a terminal too small and resized back, suspension, a hang-up, the reader option, and the
-// terminal's modes after every exit compared with those before the start.
+// close, a terminal too small and resized back, suspension, a hang-up, the reader option, a game
+// recorded and replayed in the terminal, and the terminal's modes after every exit compared with
+// those before the start.
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <sys/wait.h>
+#include <unistd.h>
 
 #include <chrono>
+#include <cstdio>
 #include <cstdlib>
 #include <memory>
 #include <string>
@@ -340,6 +343,52 @@ TEST_F(TerminalGame, ForScreenReadersTheCountdownIsWrittenOnlyAtTenSecondSteps) 
   EXPECT_TRUE(terminal->waitForText("> NOR")) << "typing still shows at once";
   terminal->type("\x03");
   expectCleanExit("Ctrl+C in reader mode");
+}
+
+// Whether any row of the screen holds text.
+bool shows(const PtyTerminal& terminal, std::string_view text) {
+  for (const std::string& row : terminal.rows()) {
+    if (row.find(text) != std::string::npos) return true;
+  }
+  return false;
+}
+
+TEST_F(TerminalGame, AGameRecordedInTheTerminalReplaysThereAtItsPaceAndKeysReachNothing) {
+  char path[] = "/tmp/ravenmoor-terminal-recording-XXXXXX";
+  const int descriptor = mkstemp(path);
+  ASSERT_GE(descriptor, 0);
+  close(descriptor);
+  const std::string recording = path;
+
+  start({"--terminal", "--record", recording});
+  ASSERT_TRUE(terminal->waitForText(kIntroductionText)) << terminal->describe();
+  terminal->pump(200ms);
+  terminal->type(" ");
+  ASSERT_TRUE(waitForCountdown()) << terminal->describe();
+  terminal->pump(200ms);
+  terminal->type("wake vampire\r");
+  ASSERT_TRUE(terminal->waitForText(kEndPrompt)) << terminal->describe();
+  terminal->pump(200ms);
+  terminal->type("x");
+  expectCleanExit("recorded");
+
+  start({"--terminal", "--replay", recording});
+  ASSERT_TRUE(terminal->waitForText(kIntroductionText)) << terminal->describe();
+  // The player's keys reach nothing: the replay goes on as recorded, through the death.
+  terminal->type("quit\r");
+  ASSERT_TRUE(terminal->waitForText("WAKE VAMPIRE") || shows(*terminal, "wake vampire"))
+      << terminal->describe();
+  ASSERT_TRUE(terminal->waitForText(kEndPrompt)) << terminal->describe();
+  EXPECT_FALSE(shows(*terminal, "QUIT") || shows(*terminal, "quit")) << terminal->describe();
+  expectCleanExit("replayed");
+  std::remove(recording.c_str());
+}
+
+TEST_F(TerminalGame, CtrlCEndsAReplayInTheTerminalAtOnce) {
+  start({"--terminal", "--replay", RAVENMOOR_SOURCE_DIR "/tests/recordings/victory.jsonl"});
+  ASSERT_TRUE(terminal->waitForText(kIntroductionText)) << terminal->describe();
+  terminal->type("\x03");
+  expectCleanExit("Ctrl+C");
 }
 
 TEST_F(TerminalGame, AnUnknownTerminalTypeGivesOneLineAndStatusOne) {

@@ -1,12 +1,14 @@
 // The project's recordings turned into casts: each cast is an asciicast v2 file (header, then
 // output events in time order), and its output, played through a terminal emulator (libvterm),
-// ends on the same text as the headless replay's final page 0.
+// shows the text of every frame a window would have presented at that frame's moment and ends on
+// the same text as the headless replay's final page 0.
 #include <gtest/gtest.h>
 #include <vterm.h>
 
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <map>
 #include <nlohmann/json.hpp>
 #include <regex>
 #include <sstream>
@@ -48,30 +50,45 @@ std::string withRepeatsSpelledOut(const std::string& bytes) {
   return spelled;
 }
 
-// The 80 x 30 text an emulator shows after reading bytes, one string per row, trailing blanks
-// trimmed.
-std::vector<std::string> emulatedRows(const std::string& bytes) {
-  VTerm* vterm = vterm_new(kTextRows, kTextColumns);
-  vterm_set_utf8(vterm, 1);
-  VTermScreen* screen = vterm_obtain_screen(vterm);
-  vterm_screen_enable_altscreen(screen, 1);
-  vterm_screen_reset(screen, 1);
-  vterm_input_write(vterm, bytes.data(), bytes.size());
-  vterm_screen_flush_damage(screen);
-  std::vector<std::string> rows;
-  for (int row = 0; row < kTextRows; ++row) {
-    std::string text;
-    for (int column = 0; column < kTextColumns; ++column) {
-      VTermScreenCell cell{};
-      vterm_screen_get_cell(screen, VTermPos{row, column}, &cell);
-      text += cell.chars[0] == 0 ? ' ' : static_cast<char>(cell.chars[0]);
-    }
-    while (!text.empty() && text.back() == ' ') text.pop_back();
-    rows.push_back(text);
+// An 80 x 30 terminal emulator fed the cast's output piece by piece.
+class Emulator {
+ public:
+  Emulator() : vterm_(vterm_new(kTextRows, kTextColumns)) {
+    vterm_set_utf8(vterm_, 1);
+    screen_ = vterm_obtain_screen(vterm_);
+    vterm_screen_enable_altscreen(screen_, 1);
+    vterm_screen_reset(screen_, 1);
   }
-  vterm_free(vterm);
-  return rows;
-}
+  ~Emulator() { vterm_free(vterm_); }
+  Emulator(const Emulator&) = delete;
+  Emulator& operator=(const Emulator&) = delete;
+
+  void feed(const std::string& bytes) {
+    const std::string spelled = withRepeatsSpelledOut(bytes);
+    vterm_input_write(vterm_, spelled.data(), spelled.size());
+    vterm_screen_flush_damage(screen_);
+  }
+
+  // The text shown, one string per row, trailing blanks trimmed.
+  std::vector<std::string> rows() const {
+    std::vector<std::string> rows;
+    for (int row = 0; row < kTextRows; ++row) {
+      std::string text;
+      for (int column = 0; column < kTextColumns; ++column) {
+        VTermScreenCell cell{};
+        vterm_screen_get_cell(screen_, VTermPos{row, column}, &cell);
+        text += cell.chars[0] == 0 ? ' ' : static_cast<char>(cell.chars[0]);
+      }
+      while (!text.empty() && text.back() == ' ') text.pop_back();
+      rows.push_back(text);
+    }
+    return rows;
+  }
+
+ private:
+  VTerm* vterm_;
+  VTermScreen* screen_ = nullptr;
+};
 
 std::vector<std::string> pictureRows(const Picture& picture) {
   std::vector<std::string> rows;
@@ -109,7 +126,7 @@ TEST(Casts, EachRecordingBecomesACastEndingOnItsFinalScreen) {
     EXPECT_EQ(header.at("env").at("TERM"), "xterm-256color");
     EXPECT_EQ(header.at("theme").at("palette"), CastFile::themePalette());
 
-    std::string output;
+    Emulator emulator;
     double lastTime = 0;
     int events = 0;
     while (std::getline(lines, line)) {
@@ -119,12 +136,48 @@ TEST(Casts, EachRecordingBecomesACastEndingOnItsFinalScreen) {
       EXPECT_GE(event[0].get<double>(), lastTime) << "times never go back: " << line;
       lastTime = event[0].get<double>();
       EXPECT_EQ(event[1], "o");
-      output += event[2].get<std::string>();
+      emulator.feed(event[2].get<std::string>());
       ++events;
     }
     EXPECT_GT(events, 1);
     EXPECT_GT(lastTime, 0.0) << "the events carry the recorded times";
-    EXPECT_EQ(emulatedRows(withRepeatsSpelledOut(output)), pictureRows(plain.finalPage0));
+    EXPECT_EQ(emulator.rows(), pictureRows(plain.finalPage0));
+  }
+}
+
+}  // namespace
+}  // namespace ravenmoor
+
+namespace ravenmoor {
+namespace {
+
+// Every picture a window would have presented during the replay, at its moment: the cast shows
+// the same text at the same moment.
+TEST(Casts, TheCastShowsEachPresentedFrameAtItsMoment) {
+  for (const char* name : {"victory.jsonl", "death.jsonl"}) {
+    SCOPED_TRACE(name);
+    const Recording recording = load(kRecordings / name);
+    std::map<double, std::vector<std::string>> frames;  // the last picture at each moment
+    replayHeadless(recording, ravenmoor::main, [&frames](const Picture& picture, double atMs) {
+      frames[atMs / 1000.0] = pictureRows(picture);
+    });
+    std::ostringstream out;
+    ASSERT_EQ(replayIntoCast(recording, out).whyNot, "");
+
+    std::istringstream lines(out.str());
+    std::string line;
+    std::getline(lines, line);  // the header
+    Emulator emulator;
+    int compared = 0;
+    while (std::getline(lines, line)) {
+      const Json event = Json::parse(line);
+      emulator.feed(event[2].get<std::string>());
+      const auto frame = frames.find(event[0].get<double>());
+      if (frame == frames.end()) continue;  // the start, and the final screen after the last
+      EXPECT_EQ(emulator.rows(), frame->second) << "at " << frame->first << " s";
+      ++compared;
+    }
+    EXPECT_GT(compared, 10) << "frames with something new were compared";
   }
 }
 

@@ -11,6 +11,7 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <fstream>
 #include <memory>
 #include <string>
 #include <vector>
@@ -372,7 +373,9 @@ TEST_F(TerminalGame, AGameRecordedInTheTerminalReplaysThereAtItsPaceAndKeysReach
   terminal->type("x");
   expectCleanExit("recorded");
 
-  start({"--terminal", "--replay", recording});
+  // A cast is written on the way, before the replay starts.
+  const std::string cast = recording + ".cast";
+  start({"--terminal", "--replay", recording, "--cast", cast});
   ASSERT_TRUE(terminal->waitForText(kIntroductionText)) << terminal->describe();
   // The player's keys reach nothing: the replay goes on as recorded, through the death.
   terminal->type("quit\r");
@@ -381,6 +384,14 @@ TEST_F(TerminalGame, AGameRecordedInTheTerminalReplaysThereAtItsPaceAndKeysReach
   ASSERT_TRUE(terminal->waitForText(kEndPrompt)) << terminal->describe();
   EXPECT_FALSE(shows(*terminal, "QUIT") || shows(*terminal, "quit")) << terminal->describe();
   expectCleanExit("replayed");
+  std::ifstream castFile(cast);
+  std::string header;
+  std::getline(castFile, header);
+  EXPECT_EQ(header.rfind("{\"version\":2,\"width\":80,\"height\":30,", 0), 0u) << header;
+  std::string event;
+  std::getline(castFile, event);
+  EXPECT_EQ(event.rfind("[0.0,\"o\",", 0), 0u) << event;
+  std::remove(cast.c_str());
   std::remove(recording.c_str());
 }
 

@@ -44,6 +44,16 @@ int main(int argc, char* argv[]) {
     std::printf("%s %s\n", programName, ravenmoor::kVersion);
     return 0;
   }
+#if !RAVENMOOR_WITH_WINDOW
+  // Refused rather than ignored: a player who asked for a recording must not find none afterwards.
+  if (commandLine.recordFile || commandLine.replayFile || commandLine.scale ||
+      commandLine.fullscreen) {
+    std::fprintf(stderr,
+                 "%s: this build has only the terminal: no window, recording or replay\n",
+                 programName);
+    return kUsageError;
+  }
+#endif
   // A build without the desktop libraries has only the terminal.
   if (commandLine.terminal || !RAVENMOOR_WITH_WINDOW) {
     ravenmoor::TerminalScreenOptions options;

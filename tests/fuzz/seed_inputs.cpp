@@ -198,7 +198,7 @@ std::vector<SeedInput> seedInputs() {
         .key(62, kShiftKey, kKeyGap)      // Shift+F5
         .key(43, kPlainKey, kKeyGap)      // Tab
         .key(41, kPlainKey, kKeyGap)      // Escape
-        .key(93, kPlainKey, kKeyGap)      // keypad 5 without Num Lock: nothing
+        .key(93, kPlainKey, kKeyGap)      // keypad 5 without Num Lock: a code, no character
         .key(96, kPlainKey, kKeyGap)      // keypad 8 without Num Lock: Up
         .enter(kKeyGap)                   // "S": to 2
         .state(StateEvent::tapCapsLock, kCommandGap)

@@ -13,7 +13,6 @@ play_packages=(
   libsdl2-dev                      # the window
   libx11-dev                       # the end of the game when the X display is lost
   libncurses-dev                   # the terminal
-  libpng-dev                       # the launcher's icons, drawn at build time
   nlohmann-json3-dev               # the recording files (JSON Lines)
   libpng-dev                       # screenshots, and the launcher's icons drawn at build time
 )

@@ -215,7 +215,7 @@ TEST_F(InstalledPackageTest, ManualPageDocumentsEveryOptionOfTheUsage) {
         << "the manual page does not mention --" << name;
   }
   EXPECT_GT(options, 0) << "no option found in the usage:\n" << usage;
-  EXPECT_NE(page.output.find(".TH RAVENMOOR 6 "), std::string::npos) << "not a section 6 page";
+  EXPECT_NE(page.output.find(".TH RAVENMOOR 6 "), std::string::npos) << "not filed among the games' manual pages";
 
   if (!fs::exists("/usr/bin/man")) return;
   // groff's own warnings: a page that renders with none reads as intended.

@@ -3,12 +3,11 @@
 // picture runs on the main thread.
 #pragma once
 
-#include <condition_variable>
 #include <cstdint>
-#include <mutex>
 #include <optional>
 
 #include "console/picture.hpp"
+#include "console/picture_mailbox.hpp"
 #include "console/steady_clock_host.hpp"
 
 namespace ravenmoor {
@@ -28,11 +27,7 @@ class SdlHost : public SteadyClockHost {
 
  private:
   const std::uint32_t pictureEventType_;
-
-  std::mutex mailboxMutex_;
-  std::condition_variable pictureTaken_;
-  std::optional<Picture> mailbox_;
-  bool takingPictures_ = true;
+  PictureMailbox presented_;
 };
 
 }  // namespace ravenmoor

@@ -24,33 +24,11 @@ void TerminalHost::drainWakeUps() {
 }
 
 void TerminalHost::showPicture(const Picture& picture) {
-  {
-    std::lock_guard lock(mailboxMutex_);
-    if (!takingPictures_) return;
-    mailbox_ = picture;
-  }
-  wakeMainThread();
-  std::unique_lock lock(mailboxMutex_);
-  pictureTaken_.wait(lock, [this] { return !mailbox_ || !takingPictures_; });
+  presented_.deliver(picture, [this] { wakeMainThread(); });
 }
 
-std::optional<Picture> TerminalHost::takePresentedPicture() {
-  std::optional<Picture> picture;
-  {
-    std::lock_guard lock(mailboxMutex_);
-    picture.swap(mailbox_);
-  }
-  if (picture) pictureTaken_.notify_one();
-  return picture;
-}
+std::optional<Picture> TerminalHost::takePresentedPicture() { return presented_.take(); }
 
-void TerminalHost::stopTakingPictures() {
-  {
-    std::lock_guard lock(mailboxMutex_);
-    takingPictures_ = false;
-    mailbox_.reset();
-  }
-  pictureTaken_.notify_one();
-}
+void TerminalHost::stopTakingPictures() { presented_.close(); }
 
 }  // namespace ravenmoor

@@ -4,11 +4,10 @@
 // the main thread.
 #pragma once
 
-#include <condition_variable>
-#include <mutex>
 #include <optional>
 
 #include "console/picture.hpp"
+#include "console/picture_mailbox.hpp"
 #include "console/steady_clock_host.hpp"
 
 namespace ravenmoor {
@@ -40,10 +39,7 @@ class TerminalHost : public SteadyClockHost {
 
  private:
   int wakeDescriptor_ = -1;
-  std::mutex mailboxMutex_;
-  std::condition_variable pictureTaken_;
-  std::optional<Picture> mailbox_;
-  bool takingPictures_ = true;
+  PictureMailbox presented_;
 };
 
 }  // namespace ravenmoor

@@ -55,6 +55,7 @@ PtyTerminal::PtyTerminal(const PtyProgramSetup& setup)
   }
   const std::string slaveName = ptsname(master_);
   slave_ = open(slaveName.c_str(), O_RDWR | O_NOCTTY | O_CLOEXEC);
+  tcgetattr(slave_, &modesAtStart_);
   winsize size{};
   size.ws_row = static_cast<unsigned short>(rows_);
   size.ws_col = static_cast<unsigned short>(columns_);

@@ -65,6 +65,8 @@ class PtyTerminal {
 
   // The pseudo-terminal's modes now (as the program left or set them).
   termios modes() const;
+  // The modes before the program started: read before it runs, so it cannot have changed them.
+  const termios& modesAtStart() const { return modesAtStart_; }
   // Changes the terminal's size, as a terminal window does (the program gets SIGWINCH).
   void resize(int rows, int columns);
   void sendSignal(int signal);
@@ -85,7 +87,8 @@ class PtyTerminal {
   static int onTermProperty(int property, void* value, void* self);
 
   int master_ = -1;
-  int slave_ = -1;       // kept open, so the terminal's modes can be read after the program ended
+  int slave_ = -1;  // kept open, so the terminal's modes can be read after the program ended
+  termios modesAtStart_{};
   pid_t shellPid_ = -1;  // the session's leader, standing in for the player's shell
   pid_t pid_ = -1;       // the program, the terminal's foreground job
   std::optional<int> exitStatus_;

@@ -42,7 +42,7 @@ class TerminalGame : public ::testing::Test {
     setup.environment = std::move(environment);
     setup.rows = rows;
     terminal = std::make_unique<PtyTerminal>(setup);
-    modesBefore = terminal->modes();
+    modesBefore = terminal->modesAtStart();
   }
 
   void startAtIntroduction() {
@@ -165,7 +165,14 @@ TEST_F(TerminalGame, TheCountdownRunsAndTheCursorStandsWhereTheTypedLineEnds) {
 
   terminal->type("nor");
   ASSERT_TRUE(terminal->waitForText("> NOR")) << terminal->describe();
-  terminal->pump(100ms);
+  // The countdown keeps writing 30 times a second: a frame read halfway has its cursor elsewhere,
+  // so wait for a whole one.
+  terminal->waitUntil(
+      [&] {
+        const TerminalCursor at = terminal->cursor();
+        return at.row == 22 && at.column == 6;
+      },
+      2s);
   const TerminalCursor cursor = terminal->cursor();
   EXPECT_TRUE(cursor.visible);
   EXPECT_EQ(cursor.row, 22);

@@ -1,9 +1,11 @@
 #!/usr/bin/env bash
 # Builds the game and starts it, after installing what building and playing need (only that, and
-# only when something is missing: without root it says what to install and stops).
+# only when something is missing: without root it says what to install and stops). It builds in a
+# folder of its own, build-play/, so that it never shares a build with the tests.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 scripts/install-deps.sh --play
-cmake -S . -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo -DRAVENMOOR_TESTS=OFF >/dev/null
-cmake --build build --target ravenmoor -j"$(nproc)"
-exec build/app/ravenmoor "$@"
+cmake -S . -B build-play -DCMAKE_BUILD_TYPE=RelWithDebInfo -DRAVENMOOR_TESTS=OFF \
+  -DRAVENMOOR_WITH_SDL=ON -DRAVENMOOR_FUZZ=OFF -DRAVENMOOR_SANITIZE= >/dev/null
+cmake --build build-play --target ravenmoor -j"$(nproc)"
+exec build-play/app/ravenmoor "$@"

@@ -5,23 +5,43 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 scripts/install-deps.sh
 jobs="$(nproc)"
+logs=build-logs
+mkdir -p "$logs"
+
+# Only a stage that ran tests counts: a build that quietly found none is a failure, not a pass.
+stages_passed=0
+stage_ran_tests() {
+  stages_passed=$((stages_passed + 1))
+}
+fail_empty_stage() {
+  echo "test.sh: the stage '$1' ran no tests" >&2
+  exit 1
+}
+# Every option a stage relies on is given, so a folder configured by hand or by another script
+# cannot change what the stage builds.
+common_options=(-DRAVENMOOR_FUZZ=OFF -DRAVENMOOR_TESTS=ON)
 
 echo "== build and test (RelWithDebInfo)"
-cmake -S . -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
+cmake -S . -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo "${common_options[@]}" \
+  -DRAVENMOOR_WITH_SDL=ON -DRAVENMOOR_SANITIZE= >/dev/null
 cmake --build build -j"$jobs"
-ctest --test-dir build --output-on-failure -j"$jobs"
+ctest --test-dir build --output-on-failure --no-tests=error -j"$jobs"
+stage_ran_tests
 
 echo "== unit and game tests under AddressSanitizer and UndefinedBehaviorSanitizer"
-cmake -S . -B build-asan -DCMAKE_BUILD_TYPE=Debug -DRAVENMOOR_WITH_SDL=OFF \
+cmake -S . -B build-asan -DCMAKE_BUILD_TYPE=Debug "${common_options[@]}" -DRAVENMOOR_WITH_SDL=OFF \
   -DRAVENMOOR_SANITIZE=address,undefined >/dev/null
 cmake --build build-asan -j"$jobs"
-ctest --test-dir build-asan --output-on-failure -j"$jobs"
+ctest --test-dir build-asan --output-on-failure --no-tests=error -j"$jobs"
+stage_ran_tests
 
 echo "== console tests under ThreadSanitizer"
-cmake -S . -B build-tsan -DCMAKE_BUILD_TYPE=RelWithDebInfo -DRAVENMOOR_WITH_SDL=OFF \
-  -DRAVENMOOR_SANITIZE=thread >/dev/null
+cmake -S . -B build-tsan -DCMAKE_BUILD_TYPE=RelWithDebInfo "${common_options[@]}" \
+  -DRAVENMOOR_WITH_SDL=OFF -DRAVENMOOR_SANITIZE=thread >/dev/null
 cmake --build build-tsan --target console_tests -j"$jobs"
-build-tsan/tests/console_tests
+build-tsan/tests/console_tests | tee "$logs/tsan.log"
+grep -Eq '^\[  PASSED  \] [1-9][0-9]* test' "$logs/tsan.log" || fail_empty_stage ThreadSanitizer
+stage_ran_tests
 
 echo "== fuzzers: a minute of random key streams and clock jumps, half a minute of recording files"
 # Every input plays a whole game on the virtual clock; the harness aborts on any broken rule and
@@ -33,11 +53,15 @@ cmake --build build-fuzz --target game_fuzzer recording_fuzzer -j"$jobs"
 rm -rf build-fuzz/corpus build-fuzz/recording-corpus
 mkdir -p build-fuzz/corpus build-fuzz/recording-corpus build-fuzz/crashes
 build-fuzz/tests/fuzz/game_fuzzer build-fuzz/corpus tests/fuzz/corpus -max_total_time=60 \
-  -timeout=30 -artifact_prefix=build-fuzz/crashes/ -print_final_stats=1
+  -timeout=30 -artifact_prefix=build-fuzz/crashes/ -print_final_stats=1 2>&1 | tee "$logs/fuzz.log"
 # Recording files: the reader on any bytes, and whatever it accepts replayed on the real game.
 build-fuzz/tests/fuzz/recording_fuzzer build-fuzz/recording-corpus tests/fuzz/recording_corpus \
   tests/recordings -max_total_time=30 -timeout=30 -artifact_prefix=build-fuzz/crashes/ \
-  -print_final_stats=1
+  -print_final_stats=1 2>&1 | tee -a "$logs/fuzz.log"
+# Both fuzzers must have run inputs: two lines of executed units, neither of them zero.
+[[ "$(grep -Ec '^stat::number_of_executed_units: *[1-9]' "$logs/fuzz.log")" == 2 ]] ||
+  fail_empty_stage fuzzers
+stage_ran_tests
 
-# Each stage above stops the script on its first failure, so reaching here means all four passed.
-echo "stages: 4 passed, 0 failed"
+# Each stage above stops the script on its first failure, so reaching here means none failed.
+echo "stages: $stages_passed passed, 0 failed"

@@ -80,7 +80,7 @@ CastReplay replayIntoCast(const Recording& recording, std::ostream& out) {
   // What the game drew after the last refresh would have come with the next one: the cast ends
   // on the final screen, as the headless replay reports it.
   screen->show(result.replay.finalPage0);
-  cast.output((lastMs + VirtualClockHost::kRefreshPeriodMs) / 1000.0, capture.takeNew());
+  cast.output((lastMs + kRefreshPeriodMs) / 1000.0, capture.takeNew());
   // What ncurses writes on giving the terminal back is left out: a cast ends on the game's last
   // screen, not on the shell's.
   screen.reset();

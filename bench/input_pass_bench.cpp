@@ -45,7 +45,10 @@ class BenchHost : public Host {
   void sleepMs(int durationMs) override {
     std::this_thread::sleep_for(std::chrono::milliseconds(durationMs));
   }
+  // The bench never waits for keys.
+  void sleepUntilWoken() override {}
   void wake() override {}
+  void refreshWanted() override {}
 
   void showPicture(const Picture& picture) override {
     if (presentation_ == Presentation::dropped) return;

@@ -36,6 +36,7 @@ double threadCpuSeconds() {
 class WindowlessHost : public SteadyClockHost {
  public:
   void showPicture(const Picture&) override {}
+  void refreshWanted() override {}
 };
 
 // The game's CPU, in percent of one core, while it waits for the introduction's key.

@@ -13,14 +13,9 @@ constexpr double kPacingSlackMs = 16;
 constexpr double kLongestPeriodMs = 60'000;
 // limitRate sleeps in steps of at most this, so a close request is never held back for long.
 constexpr int kPacingSleepStepMs = 9;
-// waitForKey looks at the key-press signal this often (a key wakes it sooner).
-constexpr int kKeyWaitStepMs = 9;
 // pollKey returns at once from the first two empty polls in a row, so that emptying the queues
-// never waits; from the third it blocks for a millisecond, and for longer once this many polls in
-// a row have found nothing.
+// never waits; from the third it blocks until something wakes it.
 constexpr int kPollsBeforeBlocking = 2;
-constexpr int kShortIdlePolls = 50;
-constexpr int kLongIdleBlockMs = 15;
 
 }  // namespace
 
@@ -66,9 +61,34 @@ void Console::answered(const Answer& answer) {
 
 void Console::waitUntil(double timeMs) {
   for (double leftMs = timeMs - host_.steadyMs(); leftMs > 0; leftMs = timeMs - host_.steadyMs()) {
-    host_.sleepMs(std::clamp(static_cast<int>(std::ceil(leftMs)), 1, kPacingSleepStepMs));
+    sleepFor(std::clamp(static_cast<int>(std::ceil(leftMs)), 1, kPacingSleepStepMs));
     endIfCloseRequested();
   }
+}
+
+void Console::sleepFor(int durationMs) {
+  askForRefreshIfOwed();
+  host_.sleepMs(durationMs);
+}
+
+void Console::sleepUntilWoken() {
+  askForRefreshIfOwed();
+  host_.sleepUntilWoken();
+}
+
+void Console::askForRefreshIfOwed() {
+  {
+    std::lock_guard lock(displayMutex_);
+    if (refreshAsked_ || !refreshOwedLocked()) return;
+    refreshAsked_ = true;
+  }
+  // Outside the lock: the host may wake its loop, which takes the lock to refresh.
+  host_.refreshWanted();
+}
+
+bool Console::refreshOwedLocked() const {
+  return autoDisplay_ == AutoDisplay::switchingOff ||
+         (autoDisplay_ == AutoDisplay::on && screen_.page0Version() != shownVersion_);
 }
 
 void Console::endNow(int exitStatus) { throw ProgramEnded{exitStatus}; }
@@ -147,13 +167,10 @@ std::string Console::takeTypedKey() {
   if (!key && ++idlePolls_ > kPollsBeforeBlocking) {
     // A third empty poll with no other call between is a wait, never a flush: a flush's rounds
     // are a key hit and two polls, so emptying even a full key-hit queue never sleeps, and keys
-    // pressed meanwhile are not swallowed. A wait must not spin a core, so rather than only
-    // yielding it blocks for about a millisecond; a key or a close request wakes the sleep at
-    // once. A loop that has polled in vain for a while is waiting for the player, so it blocks
-    // longer: the key still ends the block at once, and the idle game stops waking a thousand
-    // times a second.
-    const bool longIdle = idlePolls_ > kShortIdlePolls;
-    host_.sleepMs(longIdle ? kLongIdleBlockMs : 1);
+    // pressed meanwhile are not swallowed. A wait must not spin a core, nor wake for nothing:
+    // it blocks until a key or a close request wakes it (the game looks at no clock in its key
+    // waits, so there is nothing else to wait for).
+    sleepUntilWoken();
     endIfCloseRequested();
     key = keys_.takeTyped();
   }
@@ -175,8 +192,9 @@ void Console::waitForKey() {
   enterCall();
   if (recordedAnswer(AnswerKind::keyWaitEnd)) return;
   keys_.clearPressSignal();
+  // Every key press wakes the sleep, so there is no need to look at the signal on a schedule.
   while (!keys_.pressSignalled()) {
-    host_.sleepMs(kKeyWaitStepMs);
+    sleepUntilWoken();
     endIfCloseRequested();
   }
   answered(Answer::keyWaitEnded());
@@ -215,7 +233,7 @@ void Console::limitRate(double rate) {
     // A key wakes the sleep early, so loop until the slot has really come.
     for (double leftMs = periodMs - elapsedMs; leftMs > 0; leftMs = slotEndMs - host_.steadyMs()) {
       const int stepMs = std::clamp(static_cast<int>(std::ceil(leftMs)), 1, kPacingSleepStepMs);
-      host_.sleepMs(stepMs);
+      sleepFor(stepMs);
       endIfCloseRequested();
     }
     pacingMarkMs_ += periodMs;
@@ -235,11 +253,11 @@ void Console::presentScreen() {
   std::unique_lock lock(displayMutex_);
   if (autoDisplay_ != AutoDisplay::off) {
     // Hand over: the refresh's next picture includes everything drawn so far, and the refresh
-    // switches automatic display off when it has taken it.
+    // switches automatic display off when it has taken it and wakes this wait.
     autoDisplay_ = AutoDisplay::switchingOff;
     while (autoDisplay_ != AutoDisplay::off) {
       lock.unlock();
-      host_.sleepMs(1);
+      sleepUntilWoken();
       endIfCloseRequested();
       lock.lock();
     }
@@ -313,9 +331,15 @@ std::optional<Picture> Console::takeRefreshPicture() {
       autoDisplay_ = AutoDisplay::off;
       handedOver = true;
     }
+    refreshAsked_ = false;
   }
   if (handedOver) host_.wake();
   return picture;
+}
+
+bool Console::refreshOwed() const {
+  std::lock_guard lock(displayMutex_);
+  return refreshOwedLocked();
 }
 
 }  // namespace ravenmoor

@@ -55,9 +55,11 @@ class Console : public KeySink {
 
   // --- keyboard (game thread) ---
   // The oldest typed key: "", one character, or the two characters 0 and scan code. When none
-  // waits it returns at once the first two times in a row; from the third empty poll with no
-  // other console call between, it blocks for about a millisecond (woken at once by a key), so
-  // that key-wait loops built on it never spin a core while emptying the queues never waits.
+  // waits it returns at once the first two times in a row. From the third empty poll with no
+  // other console call between, the caller is waiting for a key, never emptying the queues: that
+  // poll blocks until a key, a close request or a hand-over of the display wakes it, so a
+  // key-wait loop built on pollKey costs nothing while the player thinks, and emptying the
+  // queues never waits.
   std::string pollKey();
   // The oldest key hit, or 0 at once when none waits.
   std::int32_t nextKeyHit();
@@ -82,10 +84,14 @@ class Console : public KeySink {
   // The window's close button or Ctrl+Break: the game ends at its next console call.
   void closeRequested() override;
   bool closeWasRequested() const { return closeRequested_.load(); }
-  // The automatic refresh, about 30 times a second: a picture of page 0 to show, or nothing when
-  // automatic display is off or page 0 has not changed since the window last showed it. Also
+  // The automatic refresh, at most once a refresh period: a picture of page 0 to show, or nothing
+  // when automatic display is off or page 0 has not changed since the window last showed it. Also
   // completes the hand-over that presentScreen waits for.
   std::optional<Picture> takeRefreshPicture();
+  // Whether takeRefreshPicture has something to do: a changed page 0 to show while automatic
+  // display is on, or a hand-over that presentScreen waits for. Hosts whose loops block until
+  // events refresh only then (the console calls Host::refreshWanted before it sleeps).
+  bool refreshOwed() const;
 
   // --- inspection (tests, any thread) ---
   const TextScreen& screen() const { return screen_; }
@@ -105,6 +111,12 @@ class Console : public KeySink {
   std::string takeTypedKey();
   // Sleeps until the steady counter reaches timeMs, honouring a close request.
   void waitUntil(double timeMs);
+  // Every sleep of the console goes through these two: before it sleeps, the host hears of a
+  // refresh the console owes, so the window is never left behind by a game that waits.
+  void sleepFor(int durationMs);
+  void sleepUntilWoken();
+  void askForRefreshIfOwed();
+  bool refreshOwedLocked() const;
   [[noreturn]] void endNow(int exitStatus);
 
   Host& host_;
@@ -121,6 +133,7 @@ class Console : public KeySink {
   mutable std::mutex displayMutex_;
   AutoDisplay autoDisplay_ = AutoDisplay::on;
   std::uint64_t shownVersion_ = UINT64_MAX;  // page0Version of the picture the window shows
+  bool refreshAsked_ = false;  // refreshWanted told the host; cleared when the refresh comes
 };
 
 }  // namespace ravenmoor

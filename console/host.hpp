@@ -1,6 +1,22 @@
 // The seam between the console core and the machine it runs on: time, sleeping and showing
-// pictures. The real program implements it on SDL and the steady clock; tests implement it on a
-// virtual clock with scripted keys, so every wait of the console can be replayed exactly.
+// pictures. The real program implements it on the steady clock in a window or a terminal; tests
+// and headless replays implement it on a virtual clock, so every wait of the console can be
+// replayed exactly.
+//
+// A host's duties, in short:
+// - Start-up: make the host, then the Console on it; start the game on a thread of its own
+//   (console/host/game_thread.hpp) and run the host's main loop on the thread that owns the
+//   outside world (the window, the terminal).
+// - Events in: each key event goes through the one KeyTranslator (console/key_translation.hpp);
+//   a close request (the close button, Ctrl+Break, a signal) calls Console::closeRequested. Any
+//   thread may do either.
+// - Pictures out: the main loop blocks until an event, a presented picture or refreshWanted
+//   wakes it, and then runs one HostLoopStep (console/host/host_loop_step.hpp), which shows the
+//   presented picture first and then the refresh the console owes, at most once a refresh
+//   period. Nothing is due while the game waits for a key on a screen that does not change, so
+//   an idle game makes no periodic wake-ups.
+// - End: the loop ends when the game thread has ended; the host restores what it changed and
+//   the program exits with the game's status.
 #pragma once
 
 #include <cstdint>
@@ -8,6 +24,9 @@
 #include "console/picture.hpp"
 
 namespace ravenmoor {
+
+// The automatic refresh shows page 0 at most this often: 30 times a second.
+inline constexpr double kRefreshPeriodMs = 1000.0 / 30.0;
 
 class Host {
  public:
@@ -26,9 +45,21 @@ class Host {
   // once, so a key that arrives just before a wait is never missed. Callers re-check and loop.
   virtual void sleepMs(int durationMs) = 0;
 
-  // Any thread: cuts the game thread's current (or next) sleepMs short. Called after a key event,
+  // Game thread only: sleeps until wake() is called, however long that takes; a wake() that came
+  // while the game was not sleeping ends it at once. The console's key waits block here, so an
+  // idle game costs nothing.
+  virtual void sleepUntilWoken() = 0;
+
+  // Any thread: cuts the game thread's current (or next) sleep short. Called after a key event,
   // a close request or a finished hand-over of the display.
   virtual void wake() = 0;
+
+  // Game thread, just before the console sleeps: the console owes the window a refresh (page 0
+  // changed while automatic display is on, or presentScreen waits for a hand-over). A host whose
+  // main loop blocks until events wakes that loop, whose next step takes the refresh
+  // (Console::takeRefreshPicture) once its slot has come; a host that refreshes on a fixed
+  // schedule of its own may do nothing.
+  virtual void refreshWanted() = 0;
 
   // Game thread only: shows this picture of page 0 in the window now. Used when the game presents
   // a frame itself; the automatic refresh goes through Console::takeRefreshPicture instead.

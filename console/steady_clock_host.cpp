@@ -32,6 +32,12 @@ void SteadyClockHost::sleepMs(int durationMs) {
   wakePending_ = false;
 }
 
+void SteadyClockHost::sleepUntilWoken() {
+  std::unique_lock lock(wakeMutex_);
+  wakeSignal_.wait(lock, [this] { return wakePending_; });
+  wakePending_ = false;
+}
+
 void SteadyClockHost::wake() {
   {
     std::lock_guard lock(wakeMutex_);

@@ -1,6 +1,7 @@
 // The host's time and sleeping on the real machine: the steady clock, the local time of day and
-// a sleep that a key or a close request cuts short. Showing pictures is left to the window.
-// steadyMs and wake may be called from any thread; sleepMs from the game thread.
+// a sleep that a key or a close request cuts short. Showing pictures and refreshing are left to
+// the window or terminal built on it. steadyMs and wake may be called from any thread; the
+// sleeps from the game thread.
 #pragma once
 
 #include <chrono>
@@ -19,6 +20,7 @@ class SteadyClockHost : public Host {
   double steadyMs() override;
   std::int64_t timeOfDayMsAtStart() override { return timeOfDayMsAtStart_; }
   void sleepMs(int durationMs) override;
+  void sleepUntilWoken() override;
   void wake() override;
 
  private:

@@ -5,10 +5,10 @@
 #include <functional>
 
 #include "console/console.hpp"
+#include "console/host/virtual_clock_host.hpp"
 #include "console/picture.hpp"
 #include "console/replay/recording.hpp"
 #include "console/replay/replayer.hpp"
-#include "console/replay/virtual_clock_host.hpp"
 
 namespace ravenmoor {
 

@@ -1,10 +1,10 @@
 #include "console/sdl/event_loop.hpp"
 
-#include <chrono>
-#include <cmath>
+#include <algorithm>
 #include <cstdio>
 #include <optional>
 
+#include "console/host/host_loop_step.hpp"
 #include "console/screenshot/png_file.hpp"
 #include "console/screenshot/screenshot_file.hpp"
 #include "console/sdl/exit_watchdog.hpp"
@@ -14,9 +14,12 @@ namespace ravenmoor {
 
 namespace {
 
-constexpr double kRefreshPeriodMs = 1000.0 / 30.0;
+// A signal only sets a flag, which the loop sees when it wakes: it wakes at least this often.
+constexpr int kSignalLookMs = 250;
 
-using Clock = std::chrono::steady_clock;
+int boundedWaitMs(int stepWaitMs) {
+  return stepWaitMs < 0 ? kSignalLookMs : std::min(stepWaitMs, kSignalLookMs);
+}
 
 KeyTranslator translatorFor(Console& console) {
   const LockStates locks = currentLockStates();
@@ -31,38 +34,20 @@ EventLoop::EventLoop(Console& console, SdlHost& host, SdlWindow& window, const G
 }
 
 void EventLoop::run() {
-  const std::chrono::duration<double, std::milli> period(kRefreshPeriodMs);
-  Clock::time_point nextRefresh = Clock::now();
+  HostLoopStep step(console_);
   bool closeAsked = false;
   while (!game_.ended()) {
-    // SIGINT and SIGTERM close the game as the close button does; the wait below wakes at least
-    // once a refresh period to see them.
+    // SIGINT and SIGTERM close the game as the close button does.
     if (!closeAsked && endSignalled()) {
       console_.closeRequested();
       closeAsked = true;
     }
-    const std::chrono::duration<double, std::milli> untilRefresh = nextRefresh - Clock::now();
-    const int timeoutMs =
-        untilRefresh.count() > 0 ? static_cast<int>(std::ceil(untilRefresh.count())) : 0;
     SDL_Event event;
-    if (SDL_WaitEventTimeout(&event, timeoutMs) != 0) {
+    if (SDL_WaitEventTimeout(&event, boundedWaitMs(step.waitMs())) != 0) {
       handle(event);
       while (SDL_PollEvent(&event) != 0) handle(event);
     }
-    // The game waits until its presented picture is taken, so this one is never newer than a
-    // refresh taken below.
-    if (std::optional<Picture> presented = host_.takePresentedPicture()) window_.show(*presented);
-    const Clock::time_point now = Clock::now();
-    if (now >= nextRefresh) {
-      if (std::optional<Picture> refreshed = console_.takeRefreshPicture()) {
-        window_.show(*refreshed);
-      }
-      nextRefresh += std::chrono::duration_cast<Clock::duration>(period);
-      // After a stall, start the schedule again instead of refreshing several times in a row.
-      if (nextRefresh <= now) {
-        nextRefresh = now + std::chrono::duration_cast<Clock::duration>(period);
-      }
-    }
+    step.run(host_.takePresentedPicture(), [this](const Picture& picture) { window_.show(picture); });
   }
 }
 

@@ -10,6 +10,8 @@ void SdlHost::showPicture(const Picture& picture) {
   presented_.deliver(picture, [this] { pushPlatformEvent(pictureEventType_); });
 }
 
+void SdlHost::refreshWanted() { pushPlatformEvent(pictureEventType_); }
+
 std::optional<Picture> SdlHost::takePresentedPicture() { return presented_.take(); }
 
 void SdlHost::stopTakingPictures() { presented_.close(); }

@@ -19,6 +19,8 @@ class SdlHost : public SteadyClockHost {
   // Waits until the main thread has taken the picture, so pictures reach the window in the order
   // the game made them, whether presented or taken by the automatic refresh.
   void showPicture(const Picture& picture) override;
+  // Wakes the event loop, whose next step takes the refresh.
+  void refreshWanted() override;
 
   // Main thread: the picture the game presented and that the window has not shown yet, if any.
   std::optional<Picture> takePresentedPicture();

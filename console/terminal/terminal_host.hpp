@@ -24,6 +24,8 @@ class TerminalHost : public SteadyClockHost {
   void showPicture(const Picture& picture) override;
   // The terminal shows characters: no pixels needed.
   PictureContent pictureContent() const override { return PictureContent::cellsOnly; }
+  // Wakes the main loop, whose next step takes the refresh.
+  void refreshWanted() override { wakeMainThread(); }
 
   // Main thread: a descriptor that is readable once something waits for the main thread (a
   // presented picture, the game's end); drainWakeUps makes it quiet again.

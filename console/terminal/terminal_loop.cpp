@@ -11,8 +11,6 @@
 namespace ravenmoor {
 namespace {
 
-constexpr double kRefreshPeriodMs = 1000.0 / 30.0;
-
 using Clock = std::chrono::steady_clock;
 
 }  // namespace

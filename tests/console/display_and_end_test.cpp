@@ -41,7 +41,7 @@ TEST_F(DisplayTest, PresentScreenHandsOverAndThenOnlyPresentedFramesShow) {
   console.printLine("FIRST");
   console.presentScreen();
   EXPECT_EQ(console.autoDisplay(), AutoDisplay::off);
-  EXPECT_LE(host.nowMs(), FakeHost::kRefreshPeriodMs + 1) << "the hand-over waits one refresh";
+  EXPECT_LE(host.nowMs(), kRefreshPeriodMs + 1) << "the hand-over waits one refresh";
   EXPECT_EQ(windowRow(1).substr(0, 5), "FIRST");
 
   console.printLine("SECOND");

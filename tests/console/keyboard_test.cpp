@@ -114,8 +114,9 @@ TEST_F(KeyboardTest, PollKeyIsWokenAtOnceByAKeyHoweverLongItHasWaited) {
 }
 
 TEST_F(KeyboardTest, PollKeyBlocksOnlyFromTheThirdEmptyPollInARow) {
-  // A wait built on pollKey blocks almost at once; a flush, whose rounds are nextKeyHit, pollKey,
-  // pollKey, never does: any other console call starts the count again.
+  // A wait built on pollKey blocks almost at once, until something wakes it; a flush, whose
+  // rounds are nextKeyHit, pollKey, pollKey, never does: any other console call starts the count
+  // again.
   struct Case {
     const char* calls;  // p: pollKey, h: nextKeyHit, c: cursorRow
     std::size_t sleeps;
@@ -126,6 +127,10 @@ TEST_F(KeyboardTest, PollKeyBlocksOnlyFromTheThirdEmptyPollInARow) {
     FakeHost caseHost;
     Console caseConsole(caseHost);
     caseHost.attach(caseConsole);
+    // Something that wakes the game without a key (a finished hand-over, say) once a second.
+    for (int second = 1; second <= 10; ++second) {
+      caseHost.at(second * 1000.0, [&caseHost](Console&) { caseHost.wake(); });
+    }
     for (const char* call = callCase.calls; *call != '\0'; ++call) {
       if (*call == 'p') {
         EXPECT_EQ(caseConsole.pollKey(), "");
@@ -135,14 +140,10 @@ TEST_F(KeyboardTest, PollKeyBlocksOnlyFromTheThirdEmptyPollInARow) {
         caseConsole.cursorRow();
       }
     }
-    EXPECT_EQ(caseHost.sleeps().size(), callCase.sleeps);
+    EXPECT_EQ(caseHost.sleeps(), std::vector<int>(callCase.sleeps, FakeHost::kUntilWoken));
+    // Each block lasted until the next wake-up, not a moment less: the idle wait never polls.
+    EXPECT_EQ(caseHost.nowMs(), 1000.0 * static_cast<double>(callCase.sleeps));
   }
-  // A wait that goes on blocks for a millisecond at a time at first, then for 15: the idle game
-  // wakes some 70 times a second rather than a thousand.
-  for (int poll = 0; poll < 60; ++poll) EXPECT_EQ(console.pollKey(), "");
-  std::vector<int> expectedSleepsMs(48, 1);
-  expectedSleepsMs.resize(58, 15);
-  EXPECT_EQ(host.sleeps(), expectedSleepsMs);
 }
 
 TEST_F(KeyboardTest, EmptyingAFullKeyHitQueueNeverWaits) {

@@ -19,6 +19,8 @@ class CountingHost : public SteadyClockHost {
   void showPicture(const Picture& picture) override {
     if (picture.pixels.size() == kScreenWidthPx * kScreenHeightPx) ++shown;
   }
+  // The test's refresh thread takes pictures on its own schedule.
+  void refreshWanted() override {}
   std::atomic<int> shown{0};
 };
 

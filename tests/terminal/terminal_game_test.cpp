@@ -343,8 +343,11 @@ TEST_F(TerminalGame, ForScreenReadersTheCountdownIsWrittenOnlyAtTenSecondSteps) 
   terminal->pump(200ms);
   terminal->type(" ");
   ASSERT_TRUE(waitForCountdown()) << terminal->describe();
+  // The full ten minutes may show first; leaving them crosses a minute, which is always written.
+  ASSERT_TRUE(terminal->waitUntil([&] { return countdown().find("9:5") != std::string::npos; }, 5s))
+      << terminal->describe();
   const std::string first = countdown();
-  // The first step ends ten seconds after the start; this watches well inside it.
+  // The first step below ten minutes ends ten seconds after the start; this watches inside it.
   terminal->pump(2500ms);
   EXPECT_EQ(countdown(), first) << "the countdown was written within its ten-second step";
   terminal->type("nor");

@@ -2,7 +2,9 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <atomic>
 #include <optional>
+#include <thread>
 
 #include "console/host/host_loop_step.hpp"
 #include "console/screenshot/png_file.hpp"
@@ -14,12 +16,8 @@ namespace ravenmoor {
 
 namespace {
 
-// A signal only sets a flag, which the loop sees when it wakes: it wakes at least this often.
+// When the system gave no descriptor to wait for a signal on, the loop looks for one this often.
 constexpr int kSignalLookMs = 250;
-
-int boundedWaitMs(int stepWaitMs) {
-  return stepWaitMs < 0 ? kSignalLookMs : std::min(stepWaitMs, kSignalLookMs);
-}
 
 KeyTranslator translatorFor(Console& console) {
   const LockStates locks = currentLockStates();
@@ -36,6 +34,19 @@ EventLoop::EventLoop(Console& console, SdlHost& host, SdlWindow& window, const G
 void EventLoop::run() {
   HostLoopStep step(console_);
   bool closeAsked = false;
+  // A signal wakes the loop through a thread of its own, so an idle loop need not look for one.
+  std::atomic<bool> signalWatched{true};
+  std::thread signalWatcher([this, &signalWatched] {
+    if (!waitForEndSignal()) signalWatched.store(false);
+    host_.wakeMainThread();
+  });
+  struct StopWatching {
+    std::thread& watcher;
+    ~StopWatching() {
+      stopWaitingForEndSignal();
+      watcher.join();
+    }
+  } stopWatching{signalWatcher};
   while (!game_.ended()) {
     // SIGINT and SIGTERM close the game as the close button does.
     if (!closeAsked && endSignalled()) {
@@ -43,7 +54,11 @@ void EventLoop::run() {
       closeAsked = true;
     }
     SDL_Event event;
-    if (SDL_WaitEventTimeout(&event, boundedWaitMs(step.waitMs())) != 0) {
+    int waitMs = step.waitMs();
+    if (!signalWatched.load()) {
+      waitMs = waitMs < 0 ? kSignalLookMs : std::min(waitMs, kSignalLookMs);
+    }
+    if (SDL_WaitEventTimeout(&event, waitMs) != 0) {
       handle(event);
       while (SDL_PollEvent(&event) != 0) handle(event);
     }

@@ -1,12 +1,15 @@
 #include "console/sdl/exit_watchdog.hpp"
 
 #include <SDL.h>
+#include <poll.h>
 #include <signal.h>
+#include <sys/eventfd.h>
 #include <time.h>
 #include <unistd.h>
 
 #include <atomic>
 #include <cerrno>
+#include <cstdint>
 #include <utility>
 
 namespace ravenmoor {
@@ -21,6 +24,16 @@ std::atomic<bool> signalled{false};
 timer_t limitTimer{};
 bool haveLimitTimer = false;
 std::string startUpTimeoutLine;
+// Written by the signal handler (write is async-signal-safe) to wake whoever waits for the end.
+int endSignalWake = -1;
+std::atomic<bool> waitingStopped{false};
+
+void raiseWake() {
+  if (endSignalWake < 0) return;
+  const std::uint64_t one = 1;
+  const ssize_t written = write(endSignalWake, &one, sizeof one);
+  static_cast<void>(written);
+}
 
 static_assert(std::atomic<int>::is_always_lock_free && std::atomic<bool>::is_always_lock_free,
               "the signal handlers need lock-free atomics");
@@ -38,6 +51,7 @@ void onEndSignal(int) {
   const int savedErrno = errno;
   if (phase.load() == kStartingUp) _exit(0);
   signalled.store(true);
+  raiseWake();
   if (phase.exchange(kEnding) == kRunning) armLimit(kCloseLimit);
   errno = savedErrno;
 }
@@ -82,6 +96,7 @@ void guardStartUp(std::chrono::milliseconds limit, std::string timeoutLine) {
   onExpiry.sigev_signo = SIGALRM;
   // Without a timer (the system is out of them) the game still runs, only without the limits.
   haveLimitTimer = timer_create(CLOCK_MONOTONIC, &onExpiry, &limitTimer) == 0;
+  if (endSignalWake < 0) endSignalWake = eventfd(0, EFD_CLOEXEC);
   install(SIGALRM, onLimitPassed, false);
   phase.store(kStartingUp);
   install(SIGINT, onEndSignal, true);
@@ -97,5 +112,20 @@ void startUpDone() {
 }
 
 bool endSignalled() { return signalled.load(); }
+
+bool waitForEndSignal() {
+  if (endSignalWake < 0) return false;
+  pollfd wait{endSignalWake, POLLIN, 0};
+  // The counter is never read down: once raised, every wait returns at once.
+  while (!signalled.load() && !waitingStopped.load()) {
+    if (poll(&wait, 1, -1) < 0 && errno != EINTR) return false;
+  }
+  return signalled.load();
+}
+
+void stopWaitingForEndSignal() {
+  waitingStopped.store(true);
+  raiseWake();
+}
 
 }  // namespace ravenmoor

@@ -27,4 +27,11 @@ void startUpDone();
 // Any thread: whether SIGINT or SIGTERM has asked the running game to end.
 bool endSignalled();
 
+// Any thread: blocks until SIGINT or SIGTERM asks the game to end, or until
+// stopWaitingForEndSignal; true for the signal. False at once when the system had no descriptor
+// to spare for the wait: then only endSignalled tells.
+bool waitForEndSignal();
+// Any thread: ends every waitForEndSignal, now and later.
+void stopWaitingForEndSignal();
+
 }  // namespace ravenmoor

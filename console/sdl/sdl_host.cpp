@@ -10,7 +10,9 @@ void SdlHost::showPicture(const Picture& picture) {
   presented_.deliver(picture, [this] { pushPlatformEvent(pictureEventType_); });
 }
 
-void SdlHost::refreshWanted() { pushPlatformEvent(pictureEventType_); }
+void SdlHost::refreshWanted() { wakeMainThread(); }
+
+void SdlHost::wakeMainThread() { pushPlatformEvent(pictureEventType_); }
 
 std::optional<Picture> SdlHost::takePresentedPicture() { return presented_.take(); }
 

@@ -21,6 +21,8 @@ class SdlHost : public SteadyClockHost {
   void showPicture(const Picture& picture) override;
   // Wakes the event loop, whose next step takes the refresh.
   void refreshWanted() override;
+  // Any thread: wakes the event loop for one more step.
+  void wakeMainThread();
 
   // Main thread: the picture the game presented and that the window has not shown yet, if any.
   std::optional<Picture> takePresentedPicture();

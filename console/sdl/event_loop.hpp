@@ -9,7 +9,7 @@
 
 #include "console/console.hpp"
 #include "console/key_translation.hpp"
-#include "console/sdl/game_thread.hpp"
+#include "console/host/game_thread.hpp"
 #include "console/sdl/sdl_host.hpp"
 #include "console/sdl/sdl_window.hpp"
 

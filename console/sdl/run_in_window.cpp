@@ -8,7 +8,7 @@
 
 #include "console/sdl/event_loop.hpp"
 #include "console/sdl/exit_watchdog.hpp"
-#include "console/sdl/game_thread.hpp"
+#include "console/host/game_thread.hpp"
 #include "console/sdl/platform_events.hpp"
 #include "console/sdl/sdl_window.hpp"
 #include "console/sdl/window_identity.hpp"
@@ -48,14 +48,10 @@ int runInWindow(const std::function<void(Console&)>& gameMain, const SdlHostFact
   std::unique_ptr<SdlHost> host = makeHost(events.picturePresented);
   Console console(*host);
   // The game starts while the window opens; until the event loop runs, what it draws waits.
-  std::optional<GameThread> game;
-  try {
-    game.emplace(console, gameMain, events.gameEnded);
-  } catch (const std::system_error& error) {
-    // A process limit, for instance: nothing has run yet, so there is nothing to undo.
-    std::fprintf(stderr, "ravenmoor: cannot start the game's thread: %s\n", error.what());
-    return 1;
-  }
+  const std::unique_ptr<GameThread> game = GameThread::start(
+      console, gameMain, [gameEnded = events.gameEnded] { pushPlatformEvent(gameEnded); },
+      whyNot);
+  if (!game) return GameThread::cannotStart(whyNot);
   std::unique_ptr<SdlWindow> window = SdlWindow::open(options, whyNot);
   if (!window) {
     console.closeRequested();

@@ -3,12 +3,10 @@
 #include <termios.h>
 #include <unistd.h>
 
-#include <atomic>
 #include <clocale>
 #include <cstdio>
 #include <exception>
 #include <string>
-#include <thread>
 
 #include "console/terminal/terminal_capabilities.hpp"
 #include "console/terminal/terminal_host.hpp"
@@ -44,14 +42,14 @@ int runInTerminal(const std::function<void(Console&)>& gameMain,
 
   TerminalHost host;
   Console console(host);
-  std::atomic<bool> gameEnded{false};
-  std::atomic<int> exitStatus{0};
-  std::thread game([&] {
-    exitStatus.store(console.run(gameMain));
-    gameEnded.store(true);
-    host.wakeMainThread();
-  });
-  TerminalLoop loop(console, host, *screen, signals, gameEnded);
+  const std::unique_ptr<GameThread> game =
+      GameThread::start(console, gameMain, [&host] { host.wakeMainThread(); }, whyNot);
+  if (!game) {
+    forgetTerminalOnFatalSignals();
+    screen.reset();  // the terminal back first, so the line is seen
+    return GameThread::cannotStart(whyNot);
+  }
+  TerminalLoop loop(console, host, *screen, signals, *game);
   std::string failure;
   try {
     loop.run();
@@ -60,12 +58,12 @@ int runInTerminal(const std::function<void(Console&)>& gameMain,
     console.closeRequested();
     host.stopTakingPictures();
   }
-  game.join();
+  game->join();
   if (loop.terminalGone()) screen->abandon();
   forgetTerminalOnFatalSignals();
   screen.reset();  // gives the terminal back before anything is said on standard error
   if (!failure.empty()) return cannotUse(failure);
-  return exitStatus.load();
+  return game->exitStatus();
 }
 
 }  // namespace ravenmoor

@@ -16,14 +16,14 @@ using Clock = std::chrono::steady_clock;
 }  // namespace
 
 TerminalLoop::TerminalLoop(Console& console, TerminalHost& host, TerminalScreen& screen,
-                           SignalInbox& signals, const std::atomic<bool>& gameEnded)
-    : console_(console), host_(host), screen_(screen), signals_(signals), gameEnded_(gameEnded) {}
+                           SignalInbox& signals, const GameThread& game)
+    : console_(console), host_(host), screen_(screen), signals_(signals), game_(game) {}
 
 void TerminalLoop::run() {
   const auto period = std::chrono::duration_cast<Clock::duration>(
       std::chrono::duration<double, std::milli>(kRefreshPeriodMs));
   Clock::time_point nextRefresh = Clock::now();
-  while (!gameEnded_.load()) {
+  while (!game_.ended()) {
     const std::chrono::duration<double, std::milli> untilRefresh = nextRefresh - Clock::now();
     const int timeoutMs =
         untilRefresh.count() > 0 ? static_cast<int>(std::ceil(untilRefresh.count())) : 0;

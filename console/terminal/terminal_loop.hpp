@@ -3,9 +3,8 @@
 // second, the game's presentations as they come). Returns when the game has ended.
 #pragma once
 
-#include <atomic>
-
 #include "console/console.hpp"
+#include "console/host/game_thread.hpp"
 #include "console/terminal/terminal_host.hpp"
 #include "console/terminal/terminal_screen.hpp"
 #include "console/terminal/terminal_signals.hpp"
@@ -15,9 +14,9 @@ namespace ravenmoor {
 class TerminalLoop {
  public:
   TerminalLoop(Console& console, TerminalHost& host, TerminalScreen& screen, SignalInbox& signals,
-               const std::atomic<bool>& gameEnded);
+               const GameThread& game);
 
-  // Runs until gameEnded is set (the game thread wakes the host's descriptor when it sets it).
+  // Runs until the game has ended (the game thread then wakes the host's descriptor).
   void run();
   // Whether the terminal hung up while the game ran.
   bool terminalGone() const { return terminalGone_; }
@@ -33,7 +32,7 @@ class TerminalLoop {
   TerminalHost& host_;
   TerminalScreen& screen_;
   SignalInbox& signals_;
-  const std::atomic<bool>& gameEnded_;
+  const GameThread& game_;
   bool terminalGone_ = false;
 };
 

@@ -11,8 +11,11 @@ constexpr std::int64_t kMsPerDay = 86'400'000;
 // A pass that comes later than this after its slot starts a new schedule instead of catching up.
 constexpr double kPacingSlackMs = 16;
 constexpr double kLongestPeriodMs = 60'000;
-// limitRate sleeps in steps of at most this, so a close request is never held back for long.
-constexpr int kPacingSleepStepMs = 9;
+// Sleeps are whole milliseconds; a close request or a key wakes them early, so one sleep covers a
+// whole wait and the pacing costs one wake-up a pass.
+int wholeMsOf(double leftMs) {
+  return std::max(1, static_cast<int>(std::min(std::ceil(leftMs), 86'400'000.0)));
+}
 // pollKey returns at once from the first two empty polls in a row, so that emptying the queues
 // never waits; from the third it blocks until something wakes it.
 constexpr int kPollsBeforeBlocking = 2;
@@ -61,7 +64,7 @@ void Console::answered(const Answer& answer) {
 
 void Console::waitUntil(double timeMs) {
   for (double leftMs = timeMs - host_.steadyMs(); leftMs > 0; leftMs = timeMs - host_.steadyMs()) {
-    sleepFor(std::clamp(static_cast<int>(std::ceil(leftMs)), 1, kPacingSleepStepMs));
+    sleepFor(wholeMsOf(leftMs));
     endIfCloseRequested();
   }
 }
@@ -232,8 +235,7 @@ void Console::limitRate(double rate) {
     const double slotEndMs = pacingMarkMs_ + periodMs;
     // A key wakes the sleep early, so loop until the slot has really come.
     for (double leftMs = periodMs - elapsedMs; leftMs > 0; leftMs = slotEndMs - host_.steadyMs()) {
-      const int stepMs = std::clamp(static_cast<int>(std::ceil(leftMs)), 1, kPacingSleepStepMs);
-      sleepFor(stepMs);
+      sleepFor(wholeMsOf(leftMs));
       endIfCloseRequested();
     }
     pacingMarkMs_ += periodMs;

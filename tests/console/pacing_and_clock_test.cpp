@@ -36,7 +36,8 @@ TEST(LimitRate, TenMillisecondBodiesArePacedToThirtyASecond) {
     // Sleeps are whole milliseconds, so a pass may come up to one millisecond after its slot.
     EXPECT_LE(times[pass], slotMs + 1.001) << "pass " << pass << " came late";
   }
-  for (int sleepMs : host.sleeps()) EXPECT_LE(sleepMs, 9) << "sleeps go in steps of at most 9 ms";
+  // One sleep a pass, the whole remainder of the slot: nothing wakes in between to look around.
+  EXPECT_EQ(host.sleeps().size(), times.size() - 1);
 }
 
 TEST(LimitRate, SlowBodiesNeverWait) {
@@ -49,6 +50,19 @@ TEST(LimitRate, SlowBodiesNeverWait) {
     EXPECT_EQ(times[pass] - times[pass - 1], 60) << "pass " << pass;
   }
   EXPECT_TRUE(host.sleeps().empty());
+}
+
+TEST(LimitRate, ACloseRequestEndsTheSleepAtOnce) {
+  // One sleep covers a whole slot, so it must be the close request that wakes it, not a step.
+  FakeHost host;
+  Console console(host);
+  host.advance(100);
+  host.closeAt(150);
+  const int status = runHeadless(host, console, [](Console& c) {
+    for (;;) c.limitRate(0.1);  // ten-second slots
+  });
+  EXPECT_EQ(status, 0);
+  EXPECT_EQ(host.nowMs(), 150);
 }
 
 TEST(LimitRate, SlightlyLatePassKeepsTheScheduleLongPauseRestartsIt) {

@@ -86,7 +86,7 @@ int recordGame(const char* programName, const std::string& recordFile, ExistingF
     recorder.emplace(file->out(),
                      RecordingHeader{.gameVersion = kVersion, .timeOfDayMs = localTimeOfDayMs()});
     if (!recorder->good()) {
-      whyNot = file->failure();
+      whyNot = file->failure().empty() ? "its first line could not be written" : file->failure();
       recorder.reset();
       file->discard();
       file.reset();

@@ -18,6 +18,7 @@ enum OptionId : int {
   kHeadless,
   kScreenshot,
   kCast,
+  kOverwrite,
 };
 
 constexpr option kOptions[] = {
@@ -32,8 +33,14 @@ constexpr option kOptions[] = {
     {"headless", no_argument, nullptr, kHeadless},
     {"screenshot", required_argument, nullptr, kScreenshot},
     {"cast", required_argument, nullptr, kCast},
+    {"overwrite", no_argument, nullptr, kOverwrite},
     {nullptr, 0, nullptr, 0},
 };
+
+// A file name that names nothing would be refused by the system later, or quietly skipped.
+std::string emptyFileNameError(std::string_view option) {
+  return std::string(option) + " needs a file name, not an empty value";
+}
 
 std::string scaleValueError(std::string_view what, std::string_view value) {
   return std::string(what) + " takes a whole number from 1 to " + std::to_string(kLargestScale) +
@@ -50,6 +57,10 @@ std::string combinationError(const CommandLine& commandLine) {
     return "--screenshot needs --replay FILE --headless";
   }
   if (commandLine.castFile && !commandLine.replayFile) return "--cast needs --replay FILE";
+  if (commandLine.overwrite &&
+      !(commandLine.recordFile || commandLine.screenshotFile || commandLine.castFile)) {
+    return "--overwrite needs --record, --screenshot or --cast";
+  }
   return {};
 }
 
@@ -90,6 +101,10 @@ ParsedCommandLine parseCommandLine(int argc, char* argv[]) {
         commandLine.reader = true;
         break;
       case kRecord:
+        if (*optarg == '\0') {
+          parsed.error = emptyFileNameError("--record");
+          return parsed;
+        }
         commandLine.recordFile = optarg;
         break;
       case kReplay:
@@ -99,9 +114,20 @@ ParsedCommandLine parseCommandLine(int argc, char* argv[]) {
         commandLine.headless = true;
         break;
       case kScreenshot:
+        if (*optarg == '\0') {
+          parsed.error = emptyFileNameError("--screenshot");
+          return parsed;
+        }
         commandLine.screenshotFile = optarg;
         break;
+      case kOverwrite:
+        commandLine.overwrite = true;
+        break;
       case kCast:
+        if (*optarg == '\0') {
+          parsed.error = emptyFileNameError("--cast");
+          return parsed;
+        }
         commandLine.castFile = optarg;
         break;
       case ':':
@@ -160,6 +186,8 @@ std::string usageText(std::string_view programName) {
       "  --screenshot FILE with --replay --headless: save the final screen as PNG\n"
       "  --cast FILE       with --replay: also write the game as an asciicast v2\n"
       "                    recording (80 x 30, as an xterm-256color terminal shows it)\n"
+      "  --overwrite       let --record, --screenshot and --cast replace a file that\n"
+      "                    is already there (never the recording being replayed)\n"
       "  -h, --help        show this help and exit\n"
       "  -V, --version     show the version and exit\n"
       "\n"

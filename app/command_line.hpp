@@ -23,6 +23,7 @@ struct CommandLine {
   bool headless = false;                      // --headless: replay without a window
   std::optional<std::string> screenshotFile;  // --screenshot: the final screen of a replay, PNG
   std::optional<std::string> castFile;        // --cast: a replay written as an asciicast
+  bool overwrite = false;  // --overwrite: those three files may replace files already there
 };
 
 struct ParsedCommandLine {

@@ -12,6 +12,7 @@
 #include "console/terminal/run_in_terminal.hpp"
 #include "ravenmoor_version.hpp"
 #if RAVENMOOR_WITH_WINDOW
+#include "app/output_targets.hpp"
 #include "app/recorded_runs.hpp"
 #include "console/sdl/run_in_window.hpp"
 #endif
@@ -53,6 +54,20 @@ int main(int argc, char* argv[]) {
                  programName);
     return kUsageError;
   }
+#else
+  const ravenmoor::ExistingFile existing =
+      commandLine.overwrite ? ravenmoor::ExistingFile::replace : ravenmoor::ExistingFile::keep;
+  // Before any window or terminal screen: a file that is not to be written is said at once.
+  for (const std::optional<std::string>& output :
+       {commandLine.recordFile, commandLine.screenshotFile, commandLine.castFile}) {
+    if (!output) continue;
+    const std::string refusal =
+        ravenmoor::outputRefusal(*output, existing, commandLine.replayFile.value_or(""));
+    if (!refusal.empty()) {
+      std::fprintf(stderr, "%s: %s\n", programName, refusal.c_str());
+      return kUsageError;
+    }
+  }
 #endif
   // A build without the desktop libraries has only the terminal.
   if (commandLine.terminal || !RAVENMOOR_WITH_WINDOW) {
@@ -67,10 +82,10 @@ int main(int argc, char* argv[]) {
         };
     if (commandLine.replayFile) {
       return ravenmoor::replayGame(programName, *commandLine.replayFile, inTerminal,
-                                   commandLine.castFile.value_or(""));
+                                   commandLine.castFile.value_or(""), existing);
     }
     if (commandLine.recordFile) {
-      return ravenmoor::recordGame(programName, *commandLine.recordFile, inTerminal);
+      return ravenmoor::recordGame(programName, *commandLine.recordFile, existing, inTerminal);
     }
 #endif
     return ravenmoor::runInTerminal(ravenmoor::main, options);
@@ -96,14 +111,14 @@ int main(int argc, char* argv[]) {
     const int scale = std::max(1, commandLine.scale.value_or(1));
     return ravenmoor::replayGameHeadless(programName, *commandLine.replayFile,
                                          commandLine.screenshotFile.value_or(""), scale,
-                                         commandLine.castFile.value_or(""));
+                                         commandLine.castFile.value_or(""), existing);
   }
   if (commandLine.replayFile) {
     return ravenmoor::replayGame(programName, *commandLine.replayFile, inWindow,
-                                 commandLine.castFile.value_or(""));
+                                 commandLine.castFile.value_or(""), existing);
   }
   if (commandLine.recordFile) {
-    return ravenmoor::recordGame(programName, *commandLine.recordFile, inWindow);
+    return ravenmoor::recordGame(programName, *commandLine.recordFile, existing, inWindow);
   }
   return ravenmoor::runInWindow(ravenmoor::main, window);
 #endif

@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <fstream>
 #include <iterator>
+#include <memory>
 #include <optional>
 #include <sstream>
 
@@ -11,10 +12,12 @@
 #include "console/replay/headless_replay.hpp"
 #include "console/replay/page_digest.hpp"
 #include "console/replay/recorder.hpp"
+#include "console/replay/recording_file.hpp"
 #include "console/replay/recording_format.hpp"
 #include "console/replay/replayer.hpp"
 #include "console/screenshot/png_file.hpp"
 #include "console/steady_clock_host.hpp"
+#include "console/whole_file_writer.hpp"
 #include "ravenmoor_version.hpp"
 
 namespace ravenmoor {
@@ -44,24 +47,25 @@ void reportOutcome(const char* programName, const std::string& file, const Repla
                outcome.problem.c_str());
 }
 
-// Replays the recording into castFile; nothing after one line on standard error when the file or
-// the terminal output cannot be made.
+// Replays the recording into castFile, which appears whole or not at all; nothing after one line
+// on standard error when the file or the terminal output cannot be made.
 std::optional<HeadlessReplay> writeCast(const char* programName, const Recording& recording,
-                                        const std::string& castFile) {
-  std::ofstream out(castFile, std::ios::binary | std::ios::trunc);
-  if (!out) {
-    std::fprintf(stderr, "%s: cannot write the cast %s\n", programName, castFile.c_str());
+                                        const std::string& castFile, ExistingFile existing) {
+  WholeFileWriter file(castFile, existing);
+  if (!file.good()) {
+    std::fprintf(stderr, "%s: cannot write the cast %s: %s\n", programName, castFile.c_str(),
+                 file.failure().c_str());
     return std::nullopt;
   }
-  CastReplay cast = replayIntoCast(recording, out);
+  CastReplay cast = replayIntoCast(recording, file.out());
   if (!cast.whyNot.empty()) {
     std::fprintf(stderr, "%s: cannot make the cast %s: %s\n", programName, castFile.c_str(),
                  cast.whyNot.c_str());
     return std::nullopt;
   }
-  if (!out) {
-    std::fprintf(stderr, "%s: the cast %s could not be written whole\n", programName,
-                 castFile.c_str());
+  if (!file.commit()) {
+    std::fprintf(stderr, "%s: the cast %s could not be written: %s\n", programName,
+                 castFile.c_str(), file.failure().c_str());
     return std::nullopt;
   }
   return std::move(cast.replay);
@@ -69,33 +73,52 @@ std::optional<HeadlessReplay> writeCast(const char* programName, const Recording
 
 }  // namespace
 
-int recordGame(const char* programName, const std::string& recordFile, const GameRunner& runGame) {
-  std::ofstream out(recordFile, std::ios::binary | std::ios::trunc);
-  if (!out) {
-    std::fprintf(stderr, "%s: cannot write the recording %s\n", programName, recordFile.c_str());
-    return kRecordingUnusable;
-  }
-  Recorder recorder(out,
-                    RecordingHeader{.gameVersion = kVersion, .timeOfDayMs = localTimeOfDayMs()});
-  const int exitStatus = runGame([&recorder](Console& console) {
-    console.attachAnswerSeam(&recorder);
+int recordGame(const char* programName, const std::string& recordFile, ExistingFile existing,
+               const GameRunner& runGame) {
+  // Made and written on the game thread, read here once it has ended.
+  std::unique_ptr<RecordingFile> file;
+  std::optional<Recorder> recorder;
+  std::string whyNot;
+  const int exitStatus = runGame([&](Console& console) {
+    // Only now that the host is up: a start that fails leaves any file at that name alone.
+    file = RecordingFile::open(recordFile, existing, whyNot);
+    if (!file) return;
+    recorder.emplace(file->out(),
+                     RecordingHeader{.gameVersion = kVersion, .timeOfDayMs = localTimeOfDayMs()});
+    if (!recorder->good()) {
+      whyNot = file->failure().empty() ? "its first line could not be written" : file->failure();
+      recorder.reset();
+      file->discard();
+      file.reset();
+      // Returning before the game's first call ends the run as the game's own end does.
+      return;
+    }
+    console.attachAnswerSeam(&*recorder);
     ravenmoor::main(console);
   });
-  recorder.finish(exitStatus);
-  if (!recorder.good()) {
-    std::fprintf(stderr, "%s: the recording %s could not be written whole\n", programName,
-                 recordFile.c_str());
+  if (!whyNot.empty()) {
+    std::fprintf(stderr, "%s: cannot record into %s: %s\n", programName, recordFile.c_str(),
+                 whyNot.c_str());
+    return kRecordingUnusable;
+  }
+  if (!recorder) return exitStatus;
+  recorder->finish(exitStatus);
+  if (!recorder->good()) {
+    // The game went on to its end; the player learns now that its recording is not whole.
+    std::fprintf(stderr, "%s: the recording %s could not be written whole: %s\n", programName,
+                 recordFile.c_str(), file->failure().c_str());
+    return exitStatus != 0 ? exitStatus : kRecordingIncomplete;
   }
   return exitStatus;
 }
 
 int replayGame(const char* programName, const std::string& replayFile, const GameRunner& runGame,
-               const std::string& castFile) {
+               const std::string& castFile, ExistingFile existing) {
   const std::optional<Recording> recording = loadRecording(programName, replayFile);
   if (!recording) return kRecordingUnusable;
   // The cast comes from a replay of its own, before the window opens: a replay is exact, so it
   // shows the same game, and a cast that cannot be written is known before anything is shown.
-  if (!castFile.empty() && !writeCast(programName, *recording, castFile)) {
+  if (!castFile.empty() && !writeCast(programName, *recording, castFile, existing)) {
     return kRecordingUnusable;
   }
   Replayer replayer(*recording);
@@ -109,12 +132,13 @@ int replayGame(const char* programName, const std::string& replayFile, const Gam
 }
 
 int replayGameHeadless(const char* programName, const std::string& replayFile,
-                       const std::string& screenshotFile, int scale, const std::string& castFile) {
+                       const std::string& screenshotFile, int scale, const std::string& castFile,
+                       ExistingFile existing) {
   const std::optional<Recording> recording = loadRecording(programName, replayFile);
   if (!recording) return kRecordingUnusable;
   std::optional<HeadlessReplay> cast;
   if (!castFile.empty()) {
-    cast = writeCast(programName, *recording, castFile);
+    cast = writeCast(programName, *recording, castFile, existing);
     if (!cast) return kRecordingUnusable;
   }
   const HeadlessReplay replay = cast ? *cast : replayHeadless(*recording, ravenmoor::main);
@@ -122,7 +146,8 @@ int replayGameHeadless(const char* programName, const std::string& replayFile,
   std::printf("exit status %d, page 0 digest %s\n", replay.outcome.exitStatus,
               pageDigest(replay.finalPage0).c_str());
   std::string whyNot;
-  if (!screenshotFile.empty() && !writePng(screenshotFile, replay.finalPage0, scale, whyNot)) {
+  if (!screenshotFile.empty() &&
+      !writePng(screenshotFile, replay.finalPage0, scale, existing, whyNot)) {
     std::fprintf(stderr, "%s: cannot save the screen to %s: %s\n", programName,
                  screenshotFile.c_str(), whyNot.c_str());
     return kRecordingUnusable;

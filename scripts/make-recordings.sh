@@ -9,6 +9,7 @@ scripts/install-deps.sh
 cmake -S . -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo -DRAVENMOOR_TESTS=ON -DRAVENMOOR_WITH_SDL=ON \
   -DRAVENMOOR_FUZZ=OFF -DRAVENMOOR_SANITIZE= >/dev/null
 cmake --build build --target recording_maker -j"$(nproc)"
-build/tests/e2e/recording_maker "$@"
+# The recordings are remade on purpose: each game replaces the file it records into.
+RAVENMOOR_RECORD_OPTIONS=--overwrite build/tests/e2e/recording_maker "$@"
 echo "recordings in tests/recordings:"
 ls -l tests/recordings

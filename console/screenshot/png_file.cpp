@@ -2,12 +2,12 @@
 
 #include <png.h>
 
-#include <cerrno>
-#include <cstdio>
 #include <cstring>
+#include <ostream>
 #include <vector>
 
 #include "console/palette.hpp"
+#include "console/whole_file_writer.hpp"
 
 namespace ravenmoor {
 
@@ -22,16 +22,34 @@ void onPngError(png_structp png, png_const_charp message) {
 
 void onPngWarning(png_structp, png_const_charp) {}
 
+// libpng writes through the stream; a failed write shows in the stream's state at the end.
+void onPngWrite(png_structp png, png_bytep bytes, png_size_t length) {
+  static_cast<std::ostream*>(png_get_io_ptr(png))
+      ->write(reinterpret_cast<const char*>(bytes), static_cast<std::streamsize>(length));
+}
+
+void onPngFlush(png_structp png) { static_cast<std::ostream*>(png_get_io_ptr(png))->flush(); }
+
 }  // namespace
 
-bool writePng(const std::string& path, const Picture& picture, int scale, std::string& whyNot) {
-  if (picture.pixels.size() != std::size_t{kScreenWidthPx} * kScreenHeightPx || scale < 1) {
-    whyNot = "no picture to save";
+bool writePng(const std::string& path, const Picture& picture, int scale, ExistingFile existing,
+              std::string& whyNot) {
+  WholeFileWriter file(path, existing);
+  if (!file.good()) {
+    whyNot = file.failure();
     return false;
   }
-  std::FILE* file = std::fopen(path.c_str(), "wb");
-  if (file == nullptr) {
-    whyNot = std::strerror(errno);
+  if (!writePng(file.out(), picture, scale, whyNot)) return false;
+  if (!file.commit()) {
+    whyNot = file.failure();
+    return false;
+  }
+  return true;
+}
+
+bool writePng(std::ostream& out, const Picture& picture, int scale, std::string& whyNot) {
+  if (picture.pixels.size() != std::size_t{kScreenWidthPx} * kScreenHeightPx || scale < 1) {
+    whyNot = "no picture to save";
     return false;
   }
   png_structp png =
@@ -39,7 +57,6 @@ bool writePng(const std::string& path, const Picture& picture, int scale, std::s
   png_infop info = png != nullptr ? png_create_info_struct(png) : nullptr;
   if (png == nullptr || info == nullptr) {
     png_destroy_write_struct(&png, nullptr);
-    std::fclose(file);
     whyNot = "out of memory";
     return false;
   }
@@ -52,7 +69,7 @@ bool writePng(const std::string& path, const Picture& picture, int scale, std::s
   // volatile: read again after libpng's longjmp.
   volatile bool written = false;
   if (setjmp(png_jmpbuf(png)) == 0) {
-    png_init_io(png, file);
+    png_set_write_fn(png, &out, onPngWrite, onPngFlush);
     png_set_IHDR(png, info, width, height, 8, PNG_COLOR_TYPE_PALETTE, PNG_INTERLACE_NONE,
                  PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
     png_set_PLTE(png, info, palette.data(), static_cast<int>(palette.size()));
@@ -68,11 +85,6 @@ bool writePng(const std::string& path, const Picture& picture, int scale, std::s
     written = true;
   }
   png_destroy_write_struct(&png, &info);
-  if (std::fclose(file) != 0 && written) {
-    whyNot = std::strerror(errno);
-    written = false;
-  }
-  if (!written) std::remove(path.c_str());
   return written;
 }
 

@@ -14,7 +14,8 @@ std::string environment(const char* name) {
   return value != nullptr ? value : "";
 }
 
-// XDG_PICTURES_DIR="$HOME/Pictures" in user-dirs.dirs: the value with $HOME put in, or "".
+// XDG_PICTURES_DIR="$HOME/Pictures" in user-dirs.dirs: the value with $HOME put in, or "" when
+// there is none that names a folder.
 std::string picturesFromUserDirs(const std::string& home) {
   std::string configHome = environment("XDG_CONFIG_HOME");
   if (configHome.empty() && !home.empty()) configHome = home + "/.config";
@@ -25,9 +26,15 @@ std::string picturesFromUserDirs(const std::string& home) {
     if (line.rfind(key, 0) != 0) continue;
     const std::size_t end = line.rfind('"');
     if (end <= key.size()) return {};
-    std::string value = line.substr(key.size(), end - key.size());
-    if (value.rfind("$HOME", 0) == 0) value = home + value.substr(5);
-    return value;
+    const std::string value = line.substr(key.size(), end - key.size());
+    // Only "$HOME" as a whole folder name stands for the home folder ("$HOMEX" does not), and
+    // only a path from there or from the root counts.
+    const std::string homeWord = "$HOME";
+    if (value.rfind(homeWord, 0) == 0 &&
+        (value.size() == homeWord.size() || value[homeWord.size()] == '/')) {
+      return home.empty() ? "" : home + value.substr(homeWord.size());
+    }
+    return value.rfind('/', 0) == 0 ? value : "";
   }
   return {};
 }

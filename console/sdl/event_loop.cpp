@@ -93,7 +93,8 @@ void EventLoop::handle(const SDL_Event& event) {
 void EventLoop::saveScreenshot() {
   const std::string path = newScreenshotPath().string();
   std::string whyNot;
-  if (writePng(path, window_.shownPicture(), window_.shownScale(), whyNot)) {
+  // The name was free a moment ago; a file that has taken it since is kept all the same.
+  if (writePng(path, window_.shownPicture(), window_.shownScale(), ExistingFile::keep, whyNot)) {
     std::fprintf(stderr, "ravenmoor: saved the screen to %s\n", path.c_str());
   } else {
     std::fprintf(stderr, "ravenmoor: cannot save the screen to %s: %s\n", path.c_str(),

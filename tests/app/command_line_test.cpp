@@ -90,11 +90,23 @@ TEST(CommandLineTest, RecordingOptionsAreRead) {
   EXPECT_TRUE(terminalReplay.commandLine->terminal);
   EXPECT_EQ(terminalReplay.commandLine->replayFile, "game.rec");
   EXPECT_EQ(terminalReplay.commandLine->castFile, "game.cast");
-  // Without these options nothing of recording happens.
+  // Any file the run writes may be allowed to replace one already there.
+  for (const std::vector<std::string>& arguments :
+       {std::vector<std::string>{"--record", "game.rec", "--overwrite"},
+        std::vector<std::string>{"--overwrite", "--replay", "a", "--cast", "game.cast"},
+        std::vector<std::string>{"--replay", "a", "--headless", "--screenshot", "a.png",
+                                 "--overwrite"}}) {
+    const ParsedCommandLine overwrite = parse(arguments);
+    ASSERT_TRUE(overwrite.commandLine) << overwrite.error;
+    EXPECT_TRUE(overwrite.commandLine->overwrite);
+  }
+  EXPECT_NE(usageText("ravenmoor").find("  --overwrite "), std::string::npos);
+  // Without these options nothing of recording happens, and nothing is replaced.
   const ParsedCommandLine plain = parse({});
   EXPECT_FALSE(plain.commandLine->recordFile || plain.commandLine->replayFile ||
                plain.commandLine->headless || plain.commandLine->screenshotFile ||
-               plain.commandLine->castFile);
+               plain.commandLine->castFile || plain.commandLine->overwrite);
+  EXPECT_FALSE(parse({"--record", "game.rec"}).commandLine->overwrite);
 }
 
 TEST(CommandLineTest, WrongArgumentsSayWhatWasWrong) {
@@ -128,6 +140,14 @@ TEST(CommandLineTest, WrongArgumentsSayWhatWasWrong) {
       {{"--cast"}, "option --cast needs a value"},
       {{"--cast", "a.cast"}, "--cast needs --replay FILE"},
       {{"--record", "a", "--cast", "a.cast"}, "--cast needs --replay FILE"},
+      // An empty name is no file at all, not a cue to skip the file.
+      {{"--record", ""}, "--record needs a file name, not an empty value"},
+      {{"--record="}, "--record needs a file name, not an empty value"},
+      {{"--replay", "a", "--headless", "--screenshot", ""},
+       "--screenshot needs a file name, not an empty value"},
+      {{"--replay", "a", "--cast="}, "--cast needs a file name, not an empty value"},
+      {{"--overwrite"}, "--overwrite needs --record, --screenshot or --cast"},
+      {{"--replay", "a", "--overwrite"}, "--overwrite needs --record, --screenshot or --cast"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.arguments.empty() ? "" : c.arguments.front());

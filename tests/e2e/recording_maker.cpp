@@ -14,6 +14,7 @@
 #include <fstream>
 #include <map>
 #include <optional>
+#include <sstream>
 #include <string>
 
 #include "adventure/texts.hpp"
@@ -73,7 +74,15 @@ class RecordingMaker : public GameWindowTest {
     return {std::string("LD_PRELOAD=") + FAKETIME_SHIM + ":" + FAKETIME_LIBRARY,
             "FAKETIME=" + fakeTime()};
   }
-  std::vector<std::string> gameArguments() override { return {"--record", file().string()}; }
+  // Options for every recording game from RAVENMOOR_RECORD_OPTIONS (words apart by spaces):
+  // scripts/make-recordings.sh lets the games replace the recordings already there.
+  std::vector<std::string> gameArguments() override {
+    std::vector<std::string> arguments = {"--record", file().string()};
+    const char* options = std::getenv("RAVENMOOR_RECORD_OPTIONS");
+    std::istringstream words(options != nullptr ? options : "");
+    for (std::string word; words >> word;) arguments.push_back(word);
+    return arguments;
+  }
 
   // Remembers what the window shows now: the final screen, when the game stands at its end prompt.
   void noteFinalScreen() {

@@ -63,14 +63,15 @@ TEST_F(PrintScreenTest, SavesTheWindowsPictureIntoThePicturesFolder) {
   std::optional<fs::path> shot;
   for (auto waited = 0ms; !shot && waited < 5s; waited += 50ms) {
     std::this_thread::sleep_for(50ms);
-    for (const fs::directory_entry& entry : fs::directory_iterator(pictures_)) shot = entry.path();
+    // A screenshot takes its name only once written whole; what is written meanwhile is hidden.
+    for (const fs::directory_entry& entry : fs::directory_iterator(pictures_)) {
+      if (entry.path().filename().string().rfind('.', 0) != 0) shot = entry.path();
+    }
   }
   ASSERT_TRUE(shot) << "no screenshot in " << pictures_;
   const std::string name = shot->filename().string();
   EXPECT_EQ(name.rfind("ravenmoor-20", 0), 0u) << name;
   EXPECT_EQ(name.size(), std::string("ravenmoor-2026-12-15-13-04-59.png").size()) << name;
-  // Let a half-written file finish before its header is read.
-  std::this_thread::sleep_for(200ms);
   EXPECT_EQ(pngSize(*shot), windowSize);
   EXPECT_FALSE(exitStatus(0ms)) << "the game ended at Print Screen";
 }

@@ -64,9 +64,9 @@ TEST(Screenshot, ThePngHoldsEveryColourAtTheScaleAsked) {
   const TemporaryFolder folder;
   for (int scale : {1, 3}) {
     SCOPED_TRACE(scale);
-    const std::string path = (folder.path() / "shot.png").string();
+    const std::string path = (folder.path() / ("shot-" + std::to_string(scale) + ".png")).string();
     std::string whyNot;
-    ASSERT_TRUE(writePng(path, picture, scale, whyNot)) << whyNot;
+    ASSERT_TRUE(writePng(path, picture, scale, ExistingFile::keep, whyNot)) << whyNot;
     const Rgba read = readPng(path);
     ASSERT_EQ(read.width, png_uint_32(kScreenWidthPx * scale));
     ASSERT_EQ(read.height, png_uint_32(kScreenHeightPx * scale));
@@ -84,8 +84,17 @@ TEST(Screenshot, ThePngHoldsEveryColourAtTheScaleAsked) {
     }
     EXPECT_EQ(at(scale, 3 * scale), kPalette[0]) << "the white pixel grew too far down";
   }
+  // A file already at the name is kept unless it is to be replaced; no temporary file stays.
+  const std::string taken = (folder.path() / "shot-1.png").string();
+  const std::uintmax_t takenSize = fs::file_size(taken);
   std::string whyNot;
-  EXPECT_FALSE(writePng((folder.path() / "no/such/folder.png").string(), picture, 1, whyNot));
+  EXPECT_FALSE(writePng(taken, picture, 3, ExistingFile::keep, whyNot));
+  EXPECT_EQ(fs::file_size(taken), takenSize);
+  EXPECT_TRUE(writePng(taken, picture, 3, ExistingFile::replace, whyNot)) << whyNot;
+  EXPECT_EQ(readPng(taken).width, png_uint_32(kScreenWidthPx * 3));
+  EXPECT_EQ(std::distance(fs::directory_iterator(folder.path()), fs::directory_iterator()), 2);
+  EXPECT_FALSE(writePng((folder.path() / "no/such/folder.png").string(), picture, 1,
+                        ExistingFile::keep, whyNot));
   EXPECT_FALSE(whyNot.empty());
 }
 
@@ -135,6 +144,34 @@ TEST(Screenshot, TheFolderIsTheDesktopsPicturesFolderOrTheCurrentOne) {
   }
   setenv("HOME", savedHome.c_str(), 1);
   unsetenv("XDG_PICTURES_DIR");
+
+  // "$HOME" stands for the home folder only as a whole folder name; a value that is neither from
+  // there nor from the root names no folder.
+  const fs::path homeX = home.path().string() + "X";
+  fs::create_directories(homeX);
+  struct UserDirsCase {
+    std::string value;
+    fs::path expected;
+  };
+  const std::vector<UserDirsCase> userDirsCases = {
+      {"$HOME/Bilder", home.path() / "Bilder"},
+      {"$HOME", home.path()},
+      {"$HOMEX", "."},
+      {"$HOMEX/", "."},
+      {(home.path() / "Shots").string(), home.path() / "Shots"},
+      {"Shots", "."},
+  };
+  unsetenv("XDG_PICTURES_DIR");
+  unsetenv("XDG_CONFIG_HOME");
+  setenv("HOME", home.path().c_str(), 1);
+  for (const UserDirsCase& c : userDirsCases) {
+    SCOPED_TRACE(c.value);
+    std::ofstream(home.path() / ".config/user-dirs.dirs")
+        << "XDG_PICTURES_DIR=\"" << c.value << "\"\n";
+    EXPECT_EQ(screenshotFolder(), c.expected);
+  }
+  fs::remove_all(homeX);
+  setenv("HOME", savedHome.c_str(), 1);
 
   // Two shots in one second get two names.
   setenv("XDG_PICTURES_DIR", home.path().c_str(), 1);

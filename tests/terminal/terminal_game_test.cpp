@@ -373,7 +373,8 @@ TEST_F(TerminalGame, AGameRecordedInTheTerminalReplaysThereAtItsPaceAndKeysReach
   close(descriptor);
   const std::string recording = path;
 
-  start({"--terminal", "--record", recording});
+  // mkstemp leaves the empty file it made free of clashes: the recording replaces it.
+  start({"--terminal", "--record", recording, "--overwrite"});
   ASSERT_TRUE(terminal->waitForText(kIntroductionText)) << terminal->describe();
   terminal->pump(200ms);
   terminal->type(" ");

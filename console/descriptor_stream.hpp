@@ -1,0 +1,44 @@
+// An output stream onto a file descriptor it owns, for files the standard streams cannot open the
+// way they must be opened (made exclusively, or locked before they are truncated). The first
+// write that fails sets badbit and keeps the system's reason. One thread at a time.
+#pragma once
+
+#include <array>
+#include <ostream>
+#include <streambuf>
+#include <string>
+
+namespace ravenmoor {
+
+class DescriptorStream : public std::ostream {
+ public:
+  explicit DescriptorStream(int descriptor);
+  // Closes the descriptor; what is still buffered is written first.
+  ~DescriptorStream() override;
+  DescriptorStream(const DescriptorStream&) = delete;
+  DescriptorStream& operator=(const DescriptorStream&) = delete;
+
+  int descriptor() const { return buffer_.descriptor; }
+  // The system's reason for the first write (or close) that failed; empty while none has.
+  const std::string& failure() const { return buffer_.failure; }
+  // Writes what is buffered and closes the descriptor; false, with failure(), if anything written
+  // through the stream did not reach the file.
+  bool close();
+
+ private:
+  struct Buffer : std::streambuf {
+    int descriptor = -1;
+    std::string failure;
+    std::array<char, 8192> bytes{};
+
+    Buffer();
+    int_type overflow(int_type next) override;
+    int sync() override;
+    // Writes [pbase, pptr) whole; false once a write has failed.
+    bool drain();
+  };
+
+  Buffer buffer_;
+};
+
+}  // namespace ravenmoor

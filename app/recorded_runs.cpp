@@ -13,6 +13,7 @@
 #include "console/replay/page_digest.hpp"
 #include "console/replay/recorder.hpp"
 #include "console/replay/recording_file.hpp"
+#include "console/replay/recording_output.hpp"
 #include "console/replay/recording_format.hpp"
 #include "console/replay/replayer.hpp"
 #include "console/screenshot/png_file.hpp"
@@ -24,19 +25,36 @@ namespace ravenmoor {
 
 namespace {
 
-// The whole recording, or nothing after one line on standard error naming the line at fault.
+// A text of the file shown in a message: printable ASCII only and short, so that the message
+// stays one line and cannot drive the terminal it is shown on.
+std::string shownText(const std::string& text) {
+  constexpr std::size_t kLongestShown = 32;
+  std::string shown;
+  for (char c : text.substr(0, kLongestShown)) shown.push_back(c >= ' ' && c <= '~' ? c : '?');
+  if (text.size() > kLongestShown) shown += "...";
+  return shown;
+}
+
+// The whole recording, or nothing after one line on standard error naming the line at fault. A
+// recording made by another version of the game is replayed after one line of warning: the
+// replay itself says where the game no longer does what was recorded.
 std::optional<Recording> loadRecording(const char* programName, const std::string& file) {
-  std::ifstream in(file, std::ios::binary);
-  if (!in) {
-    std::fprintf(stderr, "%s: cannot read the recording %s\n", programName, file.c_str());
+  ReadResult read = readRecordingFile(file);
+  if (!read.recording) {
+    if (read.error.line == 0) {
+      std::fprintf(stderr, "%s: %s: %s\n", programName, file.c_str(), read.error.message.c_str());
+    } else {
+      std::fprintf(stderr, "%s: %s, line %d: %s\n", programName, file.c_str(), read.error.line,
+                   read.error.message.c_str());
+    }
     return std::nullopt;
   }
-  const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-  ReadResult read = readRecording(text);
-  if (!read.recording) {
-    std::fprintf(stderr, "%s: %s, line %d: %s\n", programName, file.c_str(), read.error.line,
-                 read.error.message.c_str());
-    return std::nullopt;
+  const std::string& madeBy = read.recording->header.gameVersion;
+  if (madeBy != kVersion) {
+    std::fprintf(stderr,
+                 "%s: warning: %s was recorded by version %s of the game, this is version %s; "
+                 "the replay may differ\n",
+                 programName, file.c_str(), shownText(madeBy).c_str(), kVersion);
   }
   return std::move(read.recording);
 }
@@ -76,12 +94,12 @@ std::optional<HeadlessReplay> writeCast(const char* programName, const Recording
 int recordGame(const char* programName, const std::string& recordFile, ExistingFile existing,
                const GameRunner& runGame) {
   // Made and written on the game thread, read here once it has ended.
-  std::unique_ptr<RecordingFile> file;
+  std::unique_ptr<RecordingOutput> file;
   std::optional<Recorder> recorder;
   std::string whyNot;
   const int exitStatus = runGame([&](Console& console) {
     // Only now that the host is up: a start that fails leaves any file at that name alone.
-    file = RecordingFile::open(recordFile, existing, whyNot);
+    file = RecordingOutput::open(recordFile, existing, whyNot);
     if (!file) return;
     recorder.emplace(file->out(),
                      RecordingHeader{.gameVersion = kVersion, .timeOfDayMs = localTimeOfDayMs()});

@@ -1,16 +1,22 @@
-// Figures of recording and replaying: how long a headless replay of a whole ten-minute time-out
-// game takes, how large its recording is, and how much CPU the game uses in a key wait with and
-// without a recorder attached (the introduction's wait, on the real clock, five seconds each).
+// Figures of recording and replaying: what reading a file costs at its worst (an endless device,
+// 15 MiB of the shortest records, an endless pipe: time and peak memory, each read in a process
+// of its own), how long a headless replay of a whole ten-minute time-out game takes, how large
+// its recording is, and how much CPU the game uses in a key wait with and without a recorder
+// attached (the introduction's wait, on the real clock, five seconds each).
 // Usage: replay_bench RECORDING (the committed ten-minute time-out game). Main thread and one game
 // thread.
+#include <sys/resource.h>
+#include <sys/wait.h>
 #include <time.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <chrono>
+#include <csignal>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
-#include <iterator>
+#include <functional>
 #include <sstream>
 #include <thread>
 #include <vector>
@@ -19,6 +25,7 @@
 #include "console/console.hpp"
 #include "console/replay/headless_replay.hpp"
 #include "console/replay/recorder.hpp"
+#include "console/replay/recording_file.hpp"
 #include "console/replay/recording_format.hpp"
 #include "console/steady_clock_host.hpp"
 
@@ -74,6 +81,73 @@ std::string tenMinuteRecording() {
   return file.str();
 }
 
+struct ReadingCost {
+  double ms = 0;
+  double peakMiB = 0;
+  bool accepted = false;
+};
+
+// Reads path in a child process, so that the peak memory is the reading's alone; feed, when
+// given, runs in this process meanwhile (the writer of a pipe).
+ReadingCost readingCost(const std::string& path, const std::function<void()>& feed = {}) {
+  const auto start = std::chrono::steady_clock::now();
+  const pid_t child = fork();
+  if (child == 0) _exit(readRecordingFile(path).recording ? 0 : 2);
+  if (feed) feed();
+  int status = 0;
+  rusage usage{};
+  wait4(child, &status, 0, &usage);
+  ReadingCost cost;
+  cost.ms =
+      std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+  cost.peakMiB = static_cast<double>(usage.ru_maxrss) / 1024;
+  cost.accepted = WIFEXITED(status) && WEXITSTATUS(status) == 0;
+  return cost;
+}
+
+void printReadingCost(const char* what, const ReadingCost& cost, const char* target) {
+  std::printf("reading %s: %s in %.1f ms, peak memory %.1f MiB (target %s)\n", what,
+              cost.accepted ? "read" : "refused", cost.ms, cost.peakMiB, target);
+}
+
+const std::string kBenchHeader =
+    R"({"format":"ravenmoor-recording","version":1,"game":"bench","timeOfDayMs":0})"
+    "\n";
+const std::string kShortestRecord = "{\"hit\":1}\n";
+
+// The worst inputs for the reader: time and memory.
+void printReadingCosts() {
+  printReadingCost("/dev/zero", readingCost("/dev/zero"), "< 1 s, < 256 MiB");
+
+  const std::filesystem::path large =
+      std::filesystem::temp_directory_path() / ("ravenmoor-bench-" + std::to_string(getpid()));
+  {
+    std::ofstream out(large, std::ios::binary);
+    out << kBenchHeader;
+    std::string block;
+    while (block.size() < 1024 * 1024) block += kShortestRecord;
+    for (int mib = 0; mib < 15; ++mib) out << block;
+    out << "{\"end\":0}\n";
+  }
+  printReadingCost("15 MiB of the shortest records, from a file", readingCost(large.string()),
+                   "< 256 MiB");
+  std::filesystem::remove(large);
+
+  int ends[2];
+  if (pipe(ends) != 0) return;
+  const std::string readEnd = "/dev/fd/" + std::to_string(ends[0]);
+  const ReadingCost endless = readingCost(readEnd, [&ends] {
+    close(ends[0]);
+    std::string block = kBenchHeader;
+    while (write(ends[1], block.data(), block.size()) > 0) {
+      block.clear();
+      while (block.size() < 64 * 1024) block += kShortestRecord;
+    }
+    close(ends[1]);
+  });
+  printReadingCost("the shortest records without end, from a pipe", endless, "< 256 MiB");
+}
+
 // Five headless replays' times in seconds, sorted; nothing after a line when one fails.
 std::vector<double> headlessReplaySeconds(const Recording& recording) {
   std::vector<double> seconds;
@@ -98,9 +172,11 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "usage: replay_bench RECORDING\n");
     return 2;
   }
-  std::ifstream in(argv[1], std::ios::binary);
-  const std::string text{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-  const ReadResult read = readRecording(text);
+  // A pipe's reader that refuses the rest ends the writer's writes, not the benchmark.
+  std::signal(SIGPIPE, SIG_IGN);
+  printReadingCosts();
+
+  const ReadResult read = readRecordingFile(argv[1]);
   if (!read.recording) {
     std::fprintf(stderr, "replay_bench: line %d: %s\n", read.error.line,
                  read.error.message.c_str());
@@ -116,7 +192,8 @@ int main(int argc, char** argv) {
       gameSeconds, replaySeconds[replaySeconds.size() / 2], replaySeconds.front());
   std::printf(
       "its recording (made on a clock sped up 30-fold): %.0f kB, %zu records (target < 1000 kB)\n",
-      static_cast<double>(text.size()) / 1000, read.recording->records.size());
+      static_cast<double>(std::filesystem::file_size(argv[1])) / 1000,
+      read.recording->records.size());
   const std::string realPace = tenMinuteRecording();
   const ReadResult realPaceRead = readRecording(realPace);
   const std::vector<double> realPaceSeconds = headlessReplaySeconds(*realPaceRead.recording);

@@ -3,8 +3,8 @@
 #pragma once
 
 #include <cstdint>
+#include <deque>
 #include <string>
-#include <vector>
 
 #include "console/answer_seam.hpp"
 
@@ -58,7 +58,9 @@ struct Record {
 
 struct Recording {
   RecordingHeader header;
-  std::vector<Record> records;
+  // A deque, not a vector: a file of 16 MiB of the shortest records grows it without ever holding
+  // a second copy while it grows.
+  std::deque<Record> records;
   // False when the file ends without its closing record (the game was killed while recording).
   bool complete = false;
   int lastCompleteLine = 0;

@@ -1,38 +1,17 @@
-// The file a game is recorded into, open for as long as the game runs: made for this game (or an
-// existing one taken over when the player allows it) and locked, so a second game cannot write
-// into it at the same time. Opened on the game thread once the host is up; the main thread
-// finishes it after the game thread has ended.
+// Opening and reading a recording file: the one way the program, its tests and its fuzzer read
+// one. Only a regular file or a pipe is read, and only line by line, so that no input (a folder, a
+// device, an endless stream, a huge line) can hold the program or its memory. Any thread.
 #pragma once
 
-#include <memory>
-#include <ostream>
 #include <string>
 
-#include "console/descriptor_stream.hpp"
-#include "console/existing_file.hpp"
+#include "console/replay/recording_format.hpp"
 
 namespace ravenmoor {
 
-class RecordingFile {
- public:
-  // The file at path, empty, locked and ready for the header; nothing, with the reason in whyNot,
-  // when it cannot be had. An existing file is only taken with ExistingFile::replace, and only a
-  // regular file; it is emptied once the lock is held, never before.
-  static std::unique_ptr<RecordingFile> open(const std::string& path, ExistingFile existing,
-                                             std::string& whyNot);
-
-  std::ostream& out() { return stream_; }
-  // The system's reason for the first write that failed; empty while none has.
-  const std::string& failure() const { return stream_.failure(); }
-  // Takes the file away again: for a file this game made that holds nothing worth keeping.
-  void discard();
-
- private:
-  RecordingFile(std::string path, int descriptor, bool made);
-
-  std::string path_;
-  DescriptorStream stream_;
-  bool made_;  // made by this game, not an existing file taken over
-};
+// The recording in the file at path, or why it cannot be replayed: a refusal of the file as a
+// whole has line 0, one of its contents the line at fault. A pipe is waited on until its writer
+// has written or gone.
+ReadResult readRecordingFile(const std::string& path);
 
 }  // namespace ravenmoor

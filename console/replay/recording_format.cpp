@@ -4,6 +4,10 @@
 #include <cstdint>
 #include <limits>
 #include <nlohmann/json.hpp>
+#include <optional>
+#include <set>
+#include <string>
+#include <vector>
 
 namespace ravenmoor {
 
@@ -24,7 +28,8 @@ Json typedKeyBytes(const std::string& typedKey) {
   return bytes;
 }
 
-// Throws a ReadError; caught in readRecording, so the parsing below reads straight through.
+// Throws a ReadError; caught in RecordingReader::takeLine, so the parsing below reads straight
+// through.
 [[noreturn]] void fail(int line, std::string message) { throw ReadError{line, std::move(message)}; }
 
 std::int64_t integerField(const Json& value, int line, const char* name, std::int64_t lowest,
@@ -93,6 +98,50 @@ RecordingHeader headerFrom(const Json& json) {
   return header;
 }
 
+// A key of the file shown in a message: printable ASCII only and short, so that the message stays
+// one line and cannot drive the terminal it is shown on.
+std::string shownKey(std::string_view key) {
+  constexpr std::size_t kLongestShown = 32;
+  std::string shown = "\"";
+  for (char c : key.substr(0, kLongestShown)) shown.push_back(c >= ' ' && c <= '~' ? c : '?');
+  if (key.size() > kLongestShown) shown += "...";
+  return shown + "\"";
+}
+
+struct ParsedLine {
+  Json json;
+  bool valid = false;
+  std::optional<std::string> repeatedKey;  // the first key that one object holds twice
+};
+
+// The parser alone keeps the last of a repeated key without a word; the callback sees every key of
+// every object, nested ones too, so a repeat is caught.
+ParsedLine parseLine(std::string_view content) {
+  ParsedLine parsed;
+  std::vector<std::set<std::string>> openObjects;
+  const Json::parser_callback_t watchKeys = [&](int, Json::parse_event_t event, Json& value) {
+    switch (event) {
+      case Json::parse_event_t::object_start:
+        openObjects.emplace_back();
+        break;
+      case Json::parse_event_t::key:
+        if (!openObjects.back().insert(value.get<std::string>()).second && !parsed.repeatedKey) {
+          parsed.repeatedKey = value.get<std::string>();
+        }
+        break;
+      case Json::parse_event_t::object_end:
+        openObjects.pop_back();
+        break;
+      default:
+        break;
+    }
+    return true;
+  };
+  parsed.json = Json::parse(content, watchKeys, false);
+  parsed.valid = !parsed.json.is_discarded();
+  return parsed;
+}
+
 // One record from its JSON object; atMs is filled in by the caller from "t".
 Record recordFrom(const Json& json, int line) {
   if (!json.is_object()) fail(line, "the line is not a JSON object");
@@ -120,7 +169,7 @@ Record recordFrom(const Json& json, int line) {
       record.kind = RecordKind::end;
       record.exitStatus = static_cast<int>(integerField(value, line, "end", 0, kHighestExitStatus));
     } else {
-      fail(line, "unknown field \"" + key + "\"");
+      fail(line, "unknown field " + shownKey(key));
     }
   }
   if (kinds != 1) fail(line, "a record holds exactly one of poll, hit, wait, clock, close, end");
@@ -131,6 +180,26 @@ Record recordFrom(const Json& json, int line) {
     record.repeats = integerField(json["n"], line, "n", 1, kLongestRun);
   }
   return record;
+}
+
+// The empty answers counted up to each record against what the whole recording's span allows;
+// the line where they first run over is at fault.
+std::optional<ReadError> tooManyEmptyAnswers(const Recording& recording) {
+  if (recording.records.empty()) return std::nullopt;
+  const std::int64_t spanMs = recording.records.back().atMs;
+  const std::int64_t allowed = kEmptyAnswersPerMs * spanMs + kEmptyAnswersAllowance;
+  std::int64_t counted = 0;
+  for (const Record& record : recording.records) {
+    if (record.kind != RecordKind::answer || !isEmptyAnswer(record.answer)) continue;
+    counted += record.repeats;
+    if (counted > allowed) {
+      return ReadError{record.line,
+                       "more empty answers than the recording's " + std::to_string(spanMs) +
+                           " ms allow (" + std::to_string(kEmptyAnswersPerMs) +
+                           " a millisecond, plus " + std::to_string(kEmptyAnswersAllowance) + ")"};
+    }
+  }
+  return std::nullopt;
 }
 
 }  // namespace
@@ -182,49 +251,68 @@ std::string recordLine(const Record& record, std::int64_t previousMs) {
   return json.dump();
 }
 
-ReadResult readRecording(std::string_view text) {
-  ReadResult result;
-  Recording recording;
-  int line = 0;
+bool RecordingReader::takeLine(std::string_view line, bool lastWithoutNewline) {
+  if (error_) return false;
+  ++line_;
   try {
-    std::int64_t atMs = 0;
-    bool ended = false;
-    std::size_t start = 0;
-    while (start < text.size()) {
-      ++line;
-      const std::size_t newline = text.find('\n', start);
-      const bool cutShort = newline == std::string_view::npos;
-      std::string_view content = text.substr(start, cutShort ? text.npos : newline - start);
-      start = cutShort ? text.size() : newline + 1;
-      if (!content.empty() && content.back() == '\r') content.remove_suffix(1);
-      const Json json = Json::parse(content, nullptr, false);
-      if (json.is_discarded()) {
-        // A game killed while writing leaves half a line at the end: replay up to it.
-        if (cutShort && line > 1) break;
-        fail(line, "the line is not valid JSON");
-      }
-      if (line == 1) {
-        recording.header = headerFrom(json);
-        recording.lastCompleteLine = 1;
-        continue;
-      }
-      if (ended) fail(line, "a record follows the closing record");
-      Record record = recordFrom(json, line);
-      if (json.contains("t")) atMs += integerField(json["t"], line, "t", 0, kLongestGapMs);
-      if (atMs > kLongestRecordingMs) fail(line, "the recording runs for more than a year");
-      record.atMs = atMs;
-      ended = record.kind == RecordKind::end;
-      recording.records.push_back(std::move(record));
-      recording.lastCompleteLine = line;
+    bytes_ += static_cast<std::int64_t>(line.size()) + (lastWithoutNewline ? 0 : 1);
+    if (bytes_ > kLargestRecordingBytes) fail(line_, "the recording is larger than 16 MiB");
+    if (line.size() > kLongestLineBytes) fail(line_, "the line is longer than 64 KiB");
+    if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
+    const ParsedLine parsed = parseLine(line);
+    if (!parsed.valid) {
+      // A game killed while writing leaves half a line at the end: replay up to it.
+      if (lastWithoutNewline && line_ > 1) return false;
+      fail(line_, "the line is not valid JSON");
     }
-    if (line == 0) fail(1, "the file is empty");
-    recording.complete = ended;
+    if (parsed.repeatedKey) {
+      fail(line_, "the key " + shownKey(*parsed.repeatedKey) + " appears twice in one object");
+    }
+    if (line_ == 1) {
+      recording_.header = headerFrom(parsed.json);
+      recording_.lastCompleteLine = 1;
+      return true;
+    }
+    if (ended_) fail(line_, "a record follows the closing record");
+    Record record = recordFrom(parsed.json, line_);
+    if (parsed.json.contains("t")) {
+      atMs_ += integerField(parsed.json["t"], line_, "t", 0, kLongestGapMs);
+    }
+    if (atMs_ > kLongestRecordingMs) fail(line_, "the recording runs for more than a year");
+    record.atMs = atMs_;
+    ended_ = record.kind == RecordKind::end;
+    recording_.records.push_back(std::move(record));
+    recording_.lastCompleteLine = line_;
   } catch (const ReadError& error) {
-    result.error = error;
+    error_ = error;
+    return false;
+  }
+  return true;
+}
+
+ReadResult RecordingReader::finish() {
+  ReadResult result;
+  if (!error_ && line_ == 0) error_ = ReadError{1, "the file is empty"};
+  if (!error_) error_ = tooManyEmptyAnswers(recording_);
+  if (error_) {
+    result.error = *error_;
     return result;
   }
-  result.recording = std::move(recording);
+  recording_.complete = ended_;
+  result.recording = std::move(recording_);
   return result;
+}
+
+ReadResult readRecording(std::string_view text) {
+  RecordingReader reader;
+  while (!text.empty()) {
+    const std::size_t newline = text.find('\n');
+    const bool lastWithoutNewline = newline == std::string_view::npos;
+    const std::string_view line = text.substr(0, newline);
+    text.remove_prefix(lastWithoutNewline ? text.size() : newline + 1);
+    if (!reader.takeLine(line, lastWithoutNewline)) break;
+  }
+  return reader.finish();
 }
 
 }  // namespace ravenmoor

@@ -1,8 +1,10 @@
 #include "child_process.hpp"
 
 #include <fcntl.h>
+#include <grp.h>
 #include <poll.h>
 #include <signal.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -53,6 +55,10 @@ ChildProcess::ChildProcess(const ChildSetup& setup) {
   const int devNull = setup.silenceOutput ? open("/dev/null", O_WRONLY | O_CLOEXEC) : -1;
   pid_ = fork();
   if (pid_ == 0) {
+    if (setup.user &&
+        (setgroups(0, nullptr) != 0 || setgid(*setup.user) != 0 || setuid(*setup.user) != 0)) {
+      _exit(kCannotSwitchUser);
+    }
     if (devNull >= 0) {
       dup2(devNull, STDOUT_FILENO);
       dup2(devNull, STDERR_FILENO);
@@ -83,8 +89,10 @@ std::optional<int> ChildProcess::waitForExit(std::chrono::milliseconds timeout) 
   const auto deadline = std::chrono::steady_clock::now() + timeout;
   for (;;) {
     int waitStatus = 0;
-    if (waitpid(pid_, &waitStatus, WNOHANG) == pid_) {
+    rusage usage{};
+    if (wait4(pid_, &waitStatus, WNOHANG, &usage) == pid_) {
       exitStatus_ = statusFrom(waitStatus);
+      peakMemoryKiB_ = usage.ru_maxrss;
       return exitStatus_;
     }
     if (std::chrono::steady_clock::now() >= deadline) return std::nullopt;

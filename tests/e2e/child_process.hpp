@@ -19,7 +19,11 @@ struct ChildSetup {
   std::vector<std::string> unsetEnvironment;     // names removed from the test's environment
   std::vector<std::pair<int, int>> descriptors;  // parent's descriptor -> child's descriptor
   bool silenceOutput = false;                    // standard output and error to /dev/null
+  std::optional<uid_t> user;                     // run as this user id, group id the same
 };
+
+// The exit status of a child that could not become ChildSetup::user.
+inline constexpr int kCannotSwitchUser = 125;
 
 class ChildProcess {
  public:
@@ -33,12 +37,15 @@ class ChildProcess {
   // The exit status, or 128 + the signal's number, once the child has ended; nothing when it is
   // still running after timeout.
   std::optional<int> waitForExit(std::chrono::milliseconds timeout);
+  // The child's peak resident memory in KiB, once it has ended.
+  std::optional<long> peakMemoryKiB() const { return peakMemoryKiB_; }
   // Sends signal to the child if it is still running.
   void signal(int signalNumber);
 
  private:
   pid_t pid_ = -1;
   std::optional<int> exitStatus_;
+  std::optional<long> peakMemoryKiB_;
 };
 
 // A pipe whose ends are closed on exec unless handed to a child through ChildSetup::descriptors.

@@ -103,5 +103,39 @@ TEST(ReplayCommandTest, AFileThatCannotBeReplayedIsNamedWithItsLine) {
   }
 }
 
+TEST(ReplayCommandTest, ARecordingOfAnotherVersionReplaysAfterOneLineOfWarning) {
+  const std::string victory = contentsOf(kRecordings / "victory.jsonl");
+  const std::string madeBy = "\"game\":\"1.0.0\"";
+  ASSERT_NE(victory.find(madeBy), std::string::npos);
+  const GameRun asRecorded =
+      runGame({"--replay", (kRecordings / "victory.jsonl").string(), "--headless"});
+  struct Case {
+    const char* name;
+    std::string version;  // as JSON writes it
+    std::string shown;    // as the warning shows it
+  };
+  const std::vector<Case> cases = {
+      {"an older version", "0.9.0", "0.9.0"},
+      {"a version that would drive the terminal", "0.9\\u001b[2J\\n", "0.9?[2J?"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::string text = victory;
+    text.replace(text.find(madeBy), madeBy.size(), "\"game\":\"" + c.version + "\"");
+    const fs::path file = writeTemporary("old.jsonl", text);
+    const GameRun run = runGame({"--replay", file.string(), "--headless"});
+    fs::remove(file);
+    ASSERT_TRUE(run.status && asRecorded.status);
+    EXPECT_EQ(*run.status, *asRecorded.status);
+    EXPECT_EQ(run.out, asRecorded.out);
+    const std::string warning = "ravenmoor: warning: " + file.string() +
+                                " was recorded by version " + c.shown +
+                                " of the game, this is version ";
+    EXPECT_EQ(run.err.rfind(warning, 0), 0u) << run.err;
+    EXPECT_NE(run.err.find("; the replay may differ\n"), std::string::npos) << run.err;
+    EXPECT_EQ(run.err.find('\n'), run.err.size() - 1) << "one line: " << run.err;
+  }
+}
+
 }  // namespace
 }  // namespace ravenmoor::e2e

@@ -1,11 +1,15 @@
 #include "tests/fuzz/recording_harness.hpp"
 
+#include <unistd.h>
+
 #include <cstdio>
 #include <cstdlib>
-#include <string_view>
+#include <filesystem>
+#include <string>
 
 #include "adventure/game_main.hpp"
 #include "console/replay/headless_replay.hpp"
+#include "console/replay/recording_file.hpp"
 #include "console/replay/recording_format.hpp"
 
 namespace ravenmoor::fuzzing {
@@ -22,6 +26,40 @@ constexpr std::int64_t kLongestReplayedMs = 3'600'000;
   std::abort();
 }
 
+// The file each input is written to, so that it is read as the program reads a recording: made
+// once, rewritten for every input, removed when the process ends.
+class InputFile {
+ public:
+  InputFile() {
+    std::string pattern =
+        (std::filesystem::temp_directory_path() / "ravenmoor-fuzz-XXXXXX").string();
+    fd_ = mkstemp(pattern.data());
+    if (fd_ < 0) broken("cannot make the input's temporary file");
+    path_ = pattern;
+  }
+  ~InputFile() {
+    close(fd_);
+    unlink(path_.c_str());
+  }
+  InputFile(const InputFile&) = delete;
+  InputFile& operator=(const InputFile&) = delete;
+
+  const std::string& holding(const std::uint8_t* data, std::size_t size) {
+    if (ftruncate(fd_, 0) != 0) broken("cannot empty the input's temporary file");
+    for (std::size_t written = 0; written < size;) {
+      const ssize_t count =
+          pwrite(fd_, data + written, size - written, static_cast<off_t>(written));
+      if (count <= 0) broken("cannot write the input's temporary file");
+      written += static_cast<std::size_t>(count);
+    }
+    return path_;
+  }
+
+ private:
+  int fd_ = -1;
+  std::string path_;
+};
+
 bool quickToReplay(const Recording& recording) {
   std::int64_t answers = 0;
   for (const Record& record : recording.records) answers += record.repeats;
@@ -32,10 +70,14 @@ bool quickToReplay(const Recording& recording) {
 }  // namespace
 
 void fuzzRecording(const std::uint8_t* data, std::size_t size) {
-  const std::string_view text(reinterpret_cast<const char*>(data), size);
-  const ReadResult read = readRecording(text);
+  static InputFile file;
+  const ReadResult read = readRecordingFile(file.holding(data, size));
   if (!read.recording) {
-    if (read.error.line < 1 || read.error.message.empty()) broken("an error without its line");
+    // Only a file too large for any recording is refused as a whole; anything else has its line.
+    const bool refusedWhole = static_cast<std::int64_t>(size) > kLargestRecordingBytes;
+    if (read.error.message.empty() || (read.error.line < 1 && !refusedWhole)) {
+      broken("an error without its line");
+    }
     return;
   }
   const Recording& recording = *read.recording;

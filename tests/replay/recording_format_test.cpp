@@ -149,12 +149,76 @@ TEST(RecordingFormat, EveryFaultNamesItsLine) {
       {head + "{\"poll\":[],\"n\":0}\n", 2, "\"n\" is out of range"},
       {head + "{\"end\":0}\n{\"hit\":0}\n", 3, "follows the closing record"},
       {head + std::string(60, '\n'), 2, "not valid JSON"},
+      {head + "{\"hit\":1,\"hit\":2}\n", 2, "the key \"hit\" appears twice in one object"},
+      {head + "{\"poll\":[],\"t\":1,\"n\":2,\"t\":1}\n", 2, "the key \"t\" appears twice"},
+      {head + "{\"hit\":1,\"n\":[{\"a\":1,\"b\":{\"a\":2},\"a\":3}]}\n", 2,
+       "the key \"a\" appears twice"},
+      {R"({"format":"ravenmoor-recording","version":1,"game":"1.0.0","game":"2","timeOfDayMs":0})"
+       "\n",
+       1, "the key \"game\" appears twice"},
+      // A key is shown on one line, without the bytes that could drive a terminal.
+      {head + "{\"j\\nump\\u001b[2J\":1}\n", 2, "unknown field \"j?ump?[2J\""},
+      {head + "{\"" + std::string(100, 'k') + "\":1}\n", 2,
+       "unknown field \"" + std::string(32, 'k') + "...\""},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.text);
     const ReadResult read = readRecording(c.text);
     EXPECT_FALSE(read.recording.has_value());
     EXPECT_EQ(read.error.line, c.line);
+    EXPECT_NE(read.error.message.find(c.messageContains), std::string::npos) << read.error.message;
+  }
+}
+
+// A line of exactly bytes bytes: the JSON text padded with spaces.
+std::string padded(const std::string& json, std::size_t bytes) {
+  return json + std::string(bytes - json.size(), ' ');
+}
+
+// 256 lines of 64 KiB each, newlines included: a valid recording of exactly 16 MiB, whose last
+// line grows by extraBytes.
+std::string fileOf16MiB(std::size_t extraBytes) {
+  std::vector<std::string> lines = {padded(kHeader, kLongestLineBytes - 1)};
+  lines.resize(255, padded(R"({"hit":1})", kLongestLineBytes - 1));
+  lines.push_back(padded(R"({"end":0})", kLongestLineBytes - 1 + extraBytes));
+  return fileOf(lines);
+}
+
+TEST(RecordingFormat, EachBoundHoldsToTheByteAndTheAnswer) {
+  struct Case {
+    const char* name;
+    std::string text;
+    int refusedAt;  // 0: accepted
+    std::string messageContains;
+  };
+  std::vector<std::string> runsOfABillion = {kHeader};
+  runsOfABillion.resize(40, R"({"poll":[],"n":1000000000})");
+  // The last record at 250 ms allows 4 * 250 + 10000 = 11000 empty answers; zero hits count too.
+  const std::string emptyAnswers =
+      fileOf({kHeader, R"({"hit":0,"n":6000})", R"({"poll":[],"n":4999})", R"({"hit":97})"});
+  const std::vector<Case> cases = {
+      {"a line of 64 KiB", fileOf({kHeader, padded(R"({"end":0})", kLongestLineBytes)}), 0, ""},
+      {"a line of 64 KiB and a byte",
+       fileOf({kHeader, padded(R"({"end":0})", kLongestLineBytes + 1)}), 2,
+       "the line is longer than 64 KiB"},
+      {"a file of 16 MiB", fileOf16MiB(0), 0, ""},
+      {"a file of 16 MiB and a byte", fileOf16MiB(1), 256, "the recording is larger than 16 MiB"},
+      {"as many empty answers as allowed",
+       emptyAnswers + fileOf({R"({"poll":[],"t":250})", R"({"end":0})"}), 0, ""},
+      {"one empty answer more",
+       emptyAnswers + fileOf({R"({"poll":[],"n":2,"t":250})", R"({"end":0})"}), 5,
+       "more empty answers than the recording's 250 ms allow (4 a millisecond, plus 10000)"},
+      {"a billion idle polls a line", fileOf(runsOfABillion), 2, "more empty answers"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const ReadResult read = readRecording(c.text);
+    if (c.refusedAt == 0) {
+      EXPECT_TRUE(read.recording) << read.error.line << ": " << read.error.message;
+      continue;
+    }
+    EXPECT_FALSE(read.recording.has_value());
+    EXPECT_EQ(read.error.line, c.refusedAt);
     EXPECT_NE(read.error.message.find(c.messageContains), std::string::npos) << read.error.message;
   }
 }

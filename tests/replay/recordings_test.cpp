@@ -1,6 +1,7 @@
 // The project's recordings (tests/recordings, made by the real binary with
 // scripts/make-recordings.sh) replayed headless: each ends with the exit status and the final page
-// 0 written beside it when it was made, on the screen its ending shows.
+// 0 written beside it when it was made, on the screen its ending shows. They are read as the
+// program reads them, so they stay within every bound a file is held to.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -14,7 +15,7 @@
 #include "adventure/texts.hpp"
 #include "console/replay/headless_replay.hpp"
 #include "console/replay/page_digest.hpp"
-#include "console/replay/recording_format.hpp"
+#include "console/replay/recording_file.hpp"
 #include "tests/support/screen_text.hpp"
 
 namespace ravenmoor::testing {
@@ -45,7 +46,7 @@ TEST(Recordings, EachReplaysToItsRecordedOutcome) {
   };
   for (const Expected& expected : recordings) {
     SCOPED_TRACE(expected.file);
-    const ReadResult read = readRecording(contentsOf(kFolder / expected.file));
+    const ReadResult read = readRecordingFile(kFolder / expected.file);
     ASSERT_TRUE(read.recording) << read.error.line << ": " << read.error.message;
     ASSERT_TRUE(read.recording->complete);
     const HeadlessReplay replay = replayHeadless(*read.recording, ravenmoor::main);
@@ -62,7 +63,7 @@ TEST(Recordings, EachReplaysToItsRecordedOutcome) {
 }
 
 TEST(Recordings, TheGameAcrossMidnightReallyCrossesIt) {
-  const ReadResult read = readRecording(contentsOf(kFolder / "across_midnight.jsonl"));
+  const ReadResult read = readRecordingFile(kFolder / "across_midnight.jsonl");
   ASSERT_TRUE(read.recording);
   bool beforeMidnight = false;
   bool afterMidnight = false;

@@ -4,13 +4,17 @@
 #include <unistd.h>
 
 #include <atomic>
+#include <cerrno>
 #include <clocale>
 #include <cstdio>
+#include <cstring>
 #include <exception>
 #include <string>
+#include <system_error>
 #include <thread>
 
-#include "console/terminal/terminal_capabilities.hpp"
+#include "console/terminal/close_signal_watch.hpp"
+#include "console/terminal/terminal_give_back.hpp"
 #include "console/terminal/terminal_host.hpp"
 #include "console/terminal/terminal_loop.hpp"
 #include "console/terminal/terminal_signals.hpp"
@@ -35,22 +39,53 @@ int runInTerminal(const std::function<void(Console&)>& gameMain,
   // Before any other thread exists, so the game thread inherits the blocked signals.
   SignalInbox signals;
   if (!signals.ready()) return cannotUse("its signals cannot be watched");
+  TerminalHost host;
+  if (!host.ready()) {
+    std::fprintf(stderr,
+                 "ravenmoor: cannot make the descriptor that wakes the terminal's screen: %s\n",
+                 std::strerror(host.wakeError()));
+    return 1;
+  }
   termios modesBefore{};
   tcgetattr(STDOUT_FILENO, &modesBefore);
   std::string whyNot;
   std::unique_ptr<TerminalScreen> screen = TerminalScreen::open(stdout, stdin, options, whyNot);
   if (!screen) return cannotUse(whyNot);
-  restoreTerminalOnFatalSignals(STDOUT_FILENO, modesBefore, emergencyRestoreSequence());
+  TerminalGiveBack giveBack(STDOUT_FILENO, modesBefore, screen->giveBackSequence());
+  // Every way out from here: the terminal given back, without waiting on it, before anything is
+  // said on standard error.
+  const auto giveTerminalBack = [&] {
+    screen->abandon();
+    giveBack.now(screen->giveBackSequence());
+    screen.reset();
+  };
 
-  TerminalHost host;
   Console console(host);
   std::atomic<bool> gameEnded{false};
   std::atomic<int> exitStatus{0};
-  std::thread game([&] {
-    exitStatus.store(console.run(gameMain));
-    gameEnded.store(true);
-    host.wakeMainThread();
-  });
+  std::thread game;
+  try {
+    game = std::thread([&] {
+      exitStatus.store(console.run(gameMain));
+      gameEnded.store(true);
+      host.wakeMainThread();
+    });
+  } catch (const std::system_error& error) {
+    // A process limit, for instance: nothing has run yet.
+    giveTerminalBack();
+    std::fprintf(stderr, "ravenmoor: cannot start the game's thread: %s\n", error.what());
+    return 1;
+  }
+  std::unique_ptr<CloseSignalWatch> closeWatch =
+      CloseSignalWatch::start([&console] { console.closeRequested(); }, whyNot);
+  if (!closeWatch) {
+    console.closeRequested();
+    host.stopTakingPictures();
+    game.join();
+    giveTerminalBack();
+    return cannotUse(whyNot);
+  }
+
   TerminalLoop loop(console, host, *screen, signals, gameEnded);
   std::string failure;
   try {
@@ -61,9 +96,9 @@ int runInTerminal(const std::function<void(Console&)>& gameMain,
     host.stopTakingPictures();
   }
   game.join();
-  if (loop.terminalGone()) screen->abandon();
-  forgetTerminalOnFatalSignals();
-  screen.reset();  // gives the terminal back before anything is said on standard error
+  // The game has ended: a close signal from now on waits, blocked, and changes no status.
+  closeWatch.reset();
+  giveTerminalBack();
   if (!failure.empty()) return cannotUse(failure);
   return exitStatus.load();
 }

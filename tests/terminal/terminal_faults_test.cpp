@@ -128,8 +128,9 @@ TEST(TerminalFaults, ATerminalThatCannotPlaceTheCursorIsRefusedWithOneLine) {
                               {"TERM=" + c.term, "LANG=C.UTF-8", "TERMINFO=" + folder.string()});
     expectTerminalGivenBack(*terminal, 1);
     // The terminal wraps the line at its 80th column.
-    EXPECT_EQ(firstRows(*terminal, 2), "ravenmoor: cannot play in this terminal: the terminal type \"" +
-                                           c.term + "\" cannot place the cursor on the screen")
+    EXPECT_EQ(firstRows(*terminal, 2),
+              "ravenmoor: cannot play in this terminal: the terminal type \"" + c.term +
+                  "\" cannot place the cursor on the screen")
         << terminal->describe();
     EXPECT_EQ(terminal->row(3), "") << "one line only" << terminal->describe();
   }
@@ -175,9 +176,9 @@ TEST(TerminalFaults, NoWakeUpDescriptorGivesOneLineAndTheTerminalBack) {
     GTEST_SKIP() << "a preloaded library cannot run with the sanitizers, whose runtimes must "
                     "come first in a process";
   }
-  auto terminal = startGame({RAVENMOOR_BINARY, "--terminal"},
-                            {"TERM=xterm-256color", "LANG=C.UTF-8",
-                             std::string("LD_PRELOAD=") + FAILING_EVENTFD_SHIM});
+  auto terminal = startGame(
+      {RAVENMOOR_BINARY, "--terminal"},
+      {"TERM=xterm-256color", "LANG=C.UTF-8", std::string("LD_PRELOAD=") + FAILING_EVENTFD_SHIM});
   expectTerminalGivenBack(*terminal, 1);
   EXPECT_EQ(firstRows(*terminal, 2),
             "ravenmoor: cannot make the descriptor that wakes the terminal's screen: Too many "

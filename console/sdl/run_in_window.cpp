@@ -40,8 +40,9 @@ int runInWindow(const std::function<void(Console&)>& gameMain, const WindowOptio
 int runInWindow(const std::function<void(Console&)>& gameMain, const SdlHostFactory& makeHost,
                 const WindowOptions& options) {
   nameApplicationForDesktop();
-  guardStartUp(kStartUpLimit, std::string(kCannotOpen) + "the display did not answer within " +
-                                  std::to_string(kStartUpLimit.count()) + " seconds\n");
+  ExitWatchdog watchdog(kStartUpLimit, std::string(kCannotOpen) +
+                                           "the display did not answer within " +
+                                           std::to_string(kStartUpLimit.count()) + " seconds\n");
   std::string whyNot;
   if (!startWindowSystem(whyNot)) return cannotOpen(whyNot);
   const PlatformEvents events = registerPlatformEvents();
@@ -63,7 +64,7 @@ int runInWindow(const std::function<void(Console&)>& gameMain, const SdlHostFact
     game->join();
     return cannotOpen(whyNot);
   }
-  startUpDone();
+  watchdog.startUpDone();
   EventLoop(console, *host, *window, *game).run();
   game->join();
   window.reset();

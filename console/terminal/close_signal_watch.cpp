@@ -8,9 +8,9 @@
 #include <algorithm>
 #include <array>
 #include <cerrno>
+#include <chrono>
 #include <cstdint>
 #include <cstring>
-#include <optional>
 #include <system_error>
 #include <utility>
 
@@ -22,20 +22,18 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 
-// Waits until descriptor is readable or the deadline passes (none: no deadline); true when it
-// became readable.
-bool readableBefore(int descriptor, std::optional<Clock::time_point> deadline) {
+// How long a close asked for by a signal may take before the process ends without the main
+// thread: well within the half second after which a player reaches for SIGKILL.
+constexpr std::chrono::milliseconds kCloseLimit{250};
+
+// Waits until descriptor is readable or the deadline passes; true when it became readable.
+bool readableBefore(int descriptor, Clock::time_point deadline) {
   while (true) {
-    int timeoutMs = -1;
-    if (deadline) {
-      const auto left = std::chrono::ceil<std::chrono::milliseconds>(*deadline - Clock::now());
-      timeoutMs = static_cast<int>(std::max<std::chrono::milliseconds::rep>(left.count(), 0));
-    }
+    const auto left = std::chrono::ceil<std::chrono::milliseconds>(deadline - Clock::now());
     pollfd wait{descriptor, POLLIN, 0};
-    const int ready = poll(&wait, 1, timeoutMs);
+    const int ready = poll(&wait, 1, static_cast<int>(std::max<long long>(left.count(), 0)));
     if (ready > 0) return true;
-    if (ready == 0) return false;
-    if (errno != EINTR) return false;
+    if (ready == 0 || errno != EINTR) return false;
   }
 }
 
@@ -84,9 +82,12 @@ CloseSignalWatch::~CloseSignalWatch() {
 }
 
 void CloseSignalWatch::watch() {
-  std::array<pollfd, 2> waits{{{stopDescriptor_, POLLIN, 0}, {signalDescriptor_, POLLIN, 0}}};
   while (true) {
-    if (poll(waits.data(), waits.size(), -1) < 0 && errno != EINTR) return;
+    std::array<pollfd, 2> waits{{{stopDescriptor_, POLLIN, 0}, {signalDescriptor_, POLLIN, 0}}};
+    if (poll(waits.data(), waits.size(), -1) < 0) {
+      if (errno == EINTR) continue;
+      return;
+    }
     if (waits[0].revents != 0) return;
     signalfd_siginfo info{};
     if (waits[1].revents != 0 &&
@@ -96,8 +97,8 @@ void CloseSignalWatch::watch() {
   }
   onClose_();
   if (readableBefore(stopDescriptor_, Clock::now() + kCloseLimit)) return;
-  // The main thread did not get the game to its end in time: it may be stuck in a write that
-  // never returns. The game asked for nothing that needs it: end here, as the close would.
+  // The main thread did not bring the game to its end in time: it may be stuck in a write to a
+  // terminal that reads nothing. End here, with the status the close would have given.
   TerminalGiveBack::inEmergency();
   _exit(0);
 }

@@ -1,21 +1,17 @@
 // SIGINT, SIGTERM and SIGHUP while the game runs in a terminal, read on a thread of their own:
 // the main thread may be stuck writing to a terminal that stopped reading (a frozen link, a
 // suspended terminal), and such a signal must still end the program. The first one asks for the
-// close; when the program has not stopped the watch within kCloseLimit after it, the watch gives
-// the terminal back without waiting on it and ends the process with status 0, the close's own.
+// close; when the program has not stopped the watch within a quarter of a second after it, the
+// watch gives the terminal back without waiting on it and ends the process with status 0, the
+// close's own.
 #pragma once
 
-#include <chrono>
 #include <functional>
 #include <memory>
 #include <string>
 #include <thread>
 
 namespace ravenmoor {
-
-// How long a close asked for by a signal may take before the process ends without the main
-// thread: well within the half second a player waits before reaching for SIGKILL.
-inline constexpr std::chrono::milliseconds kCloseLimit{250};
 
 class CloseSignalWatch {
  public:

@@ -159,8 +159,11 @@ TEST(TerminalFaults, AGameThreadThatCannotStartGivesOneLineAndTheTerminalBack) {
   // limit of one: the game itself.
   const std::string id = std::to_string(61000 + getpid() % 4000);
 
+  // In a sanitizer build the leak check at exit needs a thread of its own, which the limit
+  // forbids as well.
   auto terminal = startGame({kPrlimit, "--nproc=1:1", kSetpriv, "--reuid=" + id, "--regid=" + id,
-                             "--clear-groups", "--", game.string(), "--terminal"});
+                             "--clear-groups", "--", game.string(), "--terminal"},
+                            {"TERM=xterm-256color", "LANG=C.UTF-8", "ASAN_OPTIONS=detect_leaks=0"});
   expectTerminalGivenBack(*terminal, 1);
   std::filesystem::remove_all(folder);
   const std::string line = firstRows(*terminal, 2);

@@ -1,13 +1,17 @@
 // The game in a terminal: what it writes to the terminal and the CPU it takes, at the
 // introduction's key wait, on the help screen's key wait, at the prompt with the countdown running,
-// and at the prompt with --reader. The game runs in a pseudo-terminal whose output a terminal
-// emulator reads, as in the terminal tests. Prints figures; asserts nothing.
+// and at the prompt with --reader; and how long a close signal takes to end the game when the
+// terminal has stopped reading (target: under 0.5 s). The game runs in a pseudo-terminal whose
+// output a terminal emulator reads, as in the terminal tests. Prints figures; asserts nothing.
+#include <signal.h>
+
 #include <chrono>
 #include <cstdio>
 #include <cstring>
 #include <optional>
 #include <string>
 #include <thread>
+#include <utility>
 
 #include "process_probe.hpp"
 #include "tests/terminal/pty_terminal.hpp"
@@ -72,6 +76,19 @@ void printLine(const char* what, const Figures& figures, bool perPass) {
   std::printf("  %5.2f%% CPU\n", figures.cpuPercent);
 }
 
+// Time from a close signal to the game's end, with its output stalled at the prompt; nothing
+// when the stall could not be made or the game did not end within 10 s.
+std::optional<double> stalledCloseMs(int signal) {
+  auto terminal = startGame("--terminal");
+  toPrompt(*terminal);
+  if (!terminal->stallOutput()) return std::nullopt;
+  const auto start = std::chrono::steady_clock::now();
+  terminal->sendSignal(signal);
+  if (!terminal->waitForExit(10s)) return std::nullopt;
+  return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start)
+      .count();
+}
+
 }  // namespace
 
 int main(int argc, char* argv[]) {
@@ -97,5 +114,15 @@ int main(int argc, char* argv[]) {
   printLine("prompt with --reader", watch(*reader, window), true);
   reader->type("\x03");
   reader->waitForExit();
+
+  std::printf("Close signal to exit, terminal not reading (target: under 500 ms)\n");
+  for (const auto& [name, signal] :
+       {std::pair{"SIGTERM", SIGTERM}, std::pair{"SIGINT", SIGINT}, std::pair{"SIGHUP", SIGHUP}}) {
+    if (const std::optional<double> ms = stalledCloseMs(signal)) {
+      std::printf("  %-44s %9.1f ms\n", name, *ms);
+    } else {
+      std::printf("  %-44s %12s\n", name, "not measured (no stall, or no end within 10 s)");
+    }
+  }
   return 0;
 }

@@ -16,10 +16,11 @@ namespace ravenmoor {
 
 namespace {
 
-enum Phase : int { kStartingUp, kRunning, kEnding };
+// kUnguarded: no watchdog owns the signals; a handler that runs late does nothing.
+enum Phase : int { kUnguarded, kStartingUp, kRunning, kEnding };
 
 // Shared with the signal handlers, so lock-free atomics or written before they are installed.
-std::atomic<int> phase{kRunning};
+std::atomic<int> phase{kUnguarded};
 std::atomic<bool> signalled{false};
 timer_t limitTimer{};
 bool haveLimitTimer = false;
@@ -34,6 +35,10 @@ void raiseWake() {
   const ssize_t written = write(endSignalWake, &one, sizeof one);
   static_cast<void>(written);
 }
+// What SIGINT, SIGTERM and SIGALRM did before the watchdog, to be given back.
+struct sigaction previousInterrupt {};
+struct sigaction previousTerminate {};
+struct sigaction previousAlarm {};
 
 static_assert(std::atomic<int>::is_always_lock_free && std::atomic<bool>::is_always_lock_free,
               "the signal handlers need lock-free atomics");
@@ -49,10 +54,17 @@ void armLimit(std::chrono::milliseconds limit) {
 
 void onEndSignal(int) {
   const int savedErrno = errno;
-  if (phase.load() == kStartingUp) _exit(0);
+  const int now = phase.load();
+  if (now == kStartingUp) _exit(0);
+  if (now == kUnguarded) {
+    errno = savedErrno;
+    return;
+  }
   signalled.store(true);
   raiseWake();
-  if (phase.exchange(kEnding) == kRunning) armLimit(kCloseLimit);
+  // Only the first signal of a running game starts the close limit.
+  int running = kRunning;
+  if (phase.compare_exchange_strong(running, kEnding)) armLimit(kCloseLimit);
   errno = savedErrno;
 }
 
@@ -71,13 +83,12 @@ void onLimitPassed(int) {
   }
 }
 
-void install(int signalNumber, void (*handler)(int), bool unlessIgnored) {
+// previous: where what the signal did before is kept.
+void install(int signalNumber, void (*handler)(int), bool unlessIgnored,
+             struct sigaction& previous) {
+  sigaction(signalNumber, nullptr, &previous);
+  if (unlessIgnored && previous.sa_handler == SIG_IGN) return;
   struct sigaction action {};
-  if (unlessIgnored && sigaction(signalNumber, nullptr, &action) == 0 &&
-      action.sa_handler == SIG_IGN) {
-    return;
-  }
-  action = {};
   action.sa_handler = handler;
   action.sa_flags = SA_RESTART;
   sigemptyset(&action.sa_mask);
@@ -86,7 +97,7 @@ void install(int signalNumber, void (*handler)(int), bool unlessIgnored) {
 
 }  // namespace
 
-void guardStartUp(std::chrono::milliseconds limit, std::string timeoutLine) {
+ExitWatchdog::ExitWatchdog(std::chrono::milliseconds startUpLimit, std::string timeoutLine) {
   // These handlers replace SDL's, which only queue a quit event for a main thread that may be
   // stuck in the window system.
   SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
@@ -96,15 +107,32 @@ void guardStartUp(std::chrono::milliseconds limit, std::string timeoutLine) {
   onExpiry.sigev_signo = SIGALRM;
   // Without a timer (the system is out of them) the game still runs, only without the limits.
   haveLimitTimer = timer_create(CLOCK_MONOTONIC, &onExpiry, &limitTimer) == 0;
-  if (endSignalWake < 0) endSignalWake = eventfd(0, EFD_CLOEXEC);
-  install(SIGALRM, onLimitPassed, false);
+  if (endSignalWake < 0) endSignalWake = eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK);
+  // A signal or a stop left over from an earlier game wakes no wait of this one.
+  std::uint64_t leftOver = 0;
+  if (endSignalWake >= 0 && read(endSignalWake, &leftOver, sizeof leftOver) < 0) leftOver = 0;
+  waitingStopped.store(false);
+  install(SIGALRM, onLimitPassed, false, previousAlarm);
+  signalled.store(false);
   phase.store(kStartingUp);
-  install(SIGINT, onEndSignal, true);
-  install(SIGTERM, onEndSignal, true);
-  armLimit(limit);
+  install(SIGINT, onEndSignal, true, previousInterrupt);
+  install(SIGTERM, onEndSignal, true, previousTerminate);
+  armLimit(startUpLimit);
 }
 
-void startUpDone() {
+ExitWatchdog::~ExitWatchdog() {
+  // Unguarded first: a handler that runs from here on does nothing, and a limit disarmed after
+  // that cannot end the process on the way.
+  phase.store(kUnguarded);
+  armLimit(std::chrono::milliseconds::zero());
+  sigaction(SIGINT, &previousInterrupt, nullptr);
+  sigaction(SIGTERM, &previousTerminate, nullptr);
+  sigaction(SIGALRM, &previousAlarm, nullptr);
+  if (haveLimitTimer) timer_delete(limitTimer);
+  haveLimitTimer = false;
+}
+
+void ExitWatchdog::startUpDone() {
   // Disarmed first: a signal between the two lines still finds the start-up and ends the
   // process, and one after them arms the close limit, which nothing here disarms again.
   armLimit(std::chrono::milliseconds::zero());

@@ -40,26 +40,23 @@ int runInWindow(const std::function<void(Console&)>& gameMain, const WindowOptio
 int runInWindow(const std::function<void(Console&)>& gameMain, const SdlHostFactory& makeHost,
                 const WindowOptions& options) {
   nameApplicationForDesktop();
-  guardStartUp(kStartUpLimit, std::string(kCannotOpen) + "the display did not answer within " +
-                                  std::to_string(kStartUpLimit.count()) + " seconds\n");
+  ExitWatchdog watchdog(kStartUpLimit, std::string(kCannotOpen) +
+                                           "the display did not answer within " +
+                                           std::to_string(kStartUpLimit.count()) + " seconds\n");
   std::string whyNot;
   if (!startWindowSystem(whyNot)) return cannotOpen(whyNot);
   const PlatformEvents events = registerPlatformEvents();
   std::unique_ptr<SdlHost> host = makeHost(events.picturePresented);
   Console console(*host);
-  // The game starts while the window opens; until the event loop runs, what it draws waits.
+  std::unique_ptr<SdlWindow> window = SdlWindow::open(options, whyNot);
+  if (!window) return cannotOpen(whyNot);
+  // The game starts once the window is open, so nothing it does (creating its recording, say)
+  // happens for a game that never shows.
   const std::unique_ptr<GameThread> game = GameThread::start(
       console, gameMain, [gameEnded = events.gameEnded] { pushPlatformEvent(gameEnded); },
       whyNot);
   if (!game) return GameThread::cannotStart(whyNot);
-  std::unique_ptr<SdlWindow> window = SdlWindow::open(options, whyNot);
-  if (!window) {
-    console.closeRequested();
-    host->stopTakingPictures();
-    game->join();
-    return cannotOpen(whyNot);
-  }
-  startUpDone();
+  watchdog.startUpDone();
   EventLoop(console, *host, *window, *game).run();
   game->join();
   window.reset();

@@ -3,12 +3,15 @@
 #include <termios.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <clocale>
 #include <cstdio>
+#include <cstring>
 #include <exception>
 #include <string>
 
-#include "console/terminal/terminal_capabilities.hpp"
+#include "console/terminal/close_signal_watch.hpp"
+#include "console/terminal/terminal_give_back.hpp"
 #include "console/terminal/terminal_host.hpp"
 #include "console/terminal/terminal_loop.hpp"
 #include "console/terminal/terminal_signals.hpp"
@@ -33,22 +36,44 @@ int runInTerminal(const std::function<void(Console&)>& gameMain,
   // Before any other thread exists, so the game thread inherits the blocked signals.
   SignalInbox signals;
   if (!signals.ready()) return cannotUse("its signals cannot be watched");
+  TerminalHost host;
+  if (!host.ready()) {
+    std::fprintf(stderr,
+                 "ravenmoor: cannot make the descriptor that wakes the terminal's screen: %s\n",
+                 std::strerror(host.wakeError()));
+    return 1;
+  }
   termios modesBefore{};
   tcgetattr(STDOUT_FILENO, &modesBefore);
   std::string whyNot;
   std::unique_ptr<TerminalScreen> screen = TerminalScreen::open(stdout, stdin, options, whyNot);
   if (!screen) return cannotUse(whyNot);
-  restoreTerminalOnFatalSignals(STDOUT_FILENO, modesBefore, emergencyRestoreSequence());
+  TerminalGiveBack giveBack(STDOUT_FILENO, modesBefore, screen->giveBackSequence());
+  // Every way out from here: the terminal given back, without waiting on it, before anything is
+  // said on standard error.
+  const auto giveTerminalBack = [&] {
+    screen->abandon();
+    giveBack.now(screen->giveBackSequence());
+    screen.reset();
+  };
 
-  TerminalHost host;
   Console console(host);
   const std::unique_ptr<GameThread> game =
       GameThread::start(console, gameMain, [&host] { host.wakeMainThread(); }, whyNot);
   if (!game) {
-    forgetTerminalOnFatalSignals();
-    screen.reset();  // the terminal back first, so the line is seen
+    giveTerminalBack();  // first, so the line is seen
     return GameThread::cannotStart(whyNot);
   }
+  std::unique_ptr<CloseSignalWatch> closeWatch =
+      CloseSignalWatch::start([&console] { console.closeRequested(); }, whyNot);
+  if (!closeWatch) {
+    console.closeRequested();
+    host.stopTakingPictures();
+    game->join();
+    giveTerminalBack();
+    return cannotUse(whyNot);
+  }
+
   TerminalLoop loop(console, host, *screen, signals, *game);
   std::string failure;
   try {
@@ -59,9 +84,9 @@ int runInTerminal(const std::function<void(Console&)>& gameMain,
     host.stopTakingPictures();
   }
   game->join();
-  if (loop.terminalGone()) screen->abandon();
-  forgetTerminalOnFatalSignals();
-  screen.reset();  // gives the terminal back before anything is said on standard error
+  // The game has ended: a close signal from now on waits, blocked, and changes no status.
+  closeWatch.reset();
+  giveTerminalBack();
   if (!failure.empty()) return cannotUse(failure);
   return game->exitStatus();
 }

@@ -8,14 +8,16 @@
 namespace ravenmoor {
 
 // Whether the terminal type named (the environment's TERM when empty) is in the terminfo
-// database; otherwise false with the reason in whyNot. Sets nothing up.
-bool terminalTypeKnown(const std::string& type, std::string& whyNot);
+// database and can place the cursor at a row and column; otherwise false with the reason in
+// whyNot. Sets nothing up.
+bool terminalTypeUsable(const std::string& type, std::string& whyNot);
 
 // The terminal has direct colour (terminfo's "RGB" capability).
 bool hasDirectColour();
 
-// What gives the terminal back in an emergency, when no library call is safe any more: leave the
-// alternate screen, show the cursor, plain attributes.
-std::string emergencyRestoreSequence();
+// What gives the terminal's screen back, written without the library (which may be stuck, or
+// unsafe to call): plain attributes, the cursor shown, on the first column of the last of these
+// rows, the keypad as it was, the alternate screen left.
+std::string giveBackSequence(int rows);
 
 }  // namespace ravenmoor

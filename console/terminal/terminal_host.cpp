@@ -3,11 +3,14 @@
 #include <sys/eventfd.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <cstdint>
 
 namespace ravenmoor {
 
-TerminalHost::TerminalHost() : wakeDescriptor_(eventfd(0, EFD_NONBLOCK | EFD_CLOEXEC)) {}
+TerminalHost::TerminalHost() : wakeDescriptor_(eventfd(0, EFD_NONBLOCK | EFD_CLOEXEC)) {
+  if (wakeDescriptor_ < 0) wakeError_ = errno;
+}
 
 TerminalHost::~TerminalHost() {
   if (wakeDescriptor_ >= 0) close(wakeDescriptor_);

@@ -27,6 +27,10 @@ class TerminalHost : public SteadyClockHost {
   // Wakes the main loop, whose next step takes the refresh.
   void refreshWanted() override { wakeMainThread(); }
 
+  // Whether the wake-up descriptor exists; otherwise the error (errno) that kept it from being
+  // made. Nothing else works without it.
+  bool ready() const { return wakeDescriptor_ >= 0; }
+  int wakeError() const { return wakeError_; }
   // Main thread: a descriptor that is readable once something waits for the main thread (a
   // presented picture, the game's end); drainWakeUps makes it quiet again.
   int wakeDescriptor() const { return wakeDescriptor_; }
@@ -41,6 +45,7 @@ class TerminalHost : public SteadyClockHost {
 
  private:
   int wakeDescriptor_ = -1;
+  int wakeError_ = 0;
   PictureMailbox presented_;
 };
 

@@ -60,13 +60,6 @@ void TerminalLoop::run() {
 
 void TerminalLoop::handleSignal(int signal) {
   switch (signal) {
-    case SIGINT:
-    case SIGTERM:
-      console_.closeRequested();
-      break;
-    case SIGHUP:
-      loseTerminal();
-      break;
     case SIGWINCH:
       screen_.fitToTerminalSize();
       break;
@@ -112,7 +105,6 @@ void TerminalLoop::loseTerminal() {
   if (terminalGone_) return;
   terminalGone_ = true;
   screen_.abandon();
-  forgetTerminalOnFatalSignals();
   console_.closeRequested();
   // A presentation that waits for the main thread returns at once.
   host_.stopTakingPictures();

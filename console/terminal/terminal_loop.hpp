@@ -25,7 +25,7 @@ class TerminalLoop {
   void handleSignal(int signal);
   void handleKey(const TerminalKeyAction& action);
   void suspend();
-  // The terminal hung up: close the game and never write to the terminal again.
+  // The terminal hung up: close the game and draw nothing on the terminal any more.
   void loseTerminal();
 
   Console& console_;

@@ -46,7 +46,7 @@ std::unique_ptr<TerminalScreen> TerminalScreen::open(std::FILE* out, std::FILE* 
     whyNot = "TERM is not set, so the terminal's type is unknown";
     return nullptr;
   }
-  if (!terminalTypeKnown(type, whyNot)) return nullptr;
+  if (!terminalTypeUsable(type, whyNot)) return nullptr;
   SCREEN* curses = newterm(type, out, in);
   if (curses == nullptr) {
     whyNot = std::string("ncurses cannot work the terminal \"") + type + "\"";
@@ -90,6 +90,8 @@ TerminalScreen::~TerminalScreen() {
 int TerminalScreen::inputDescriptor() const { return fileno(in_); }
 
 void TerminalScreen::abandon() { gone_ = true; }
+
+std::string TerminalScreen::giveBackSequence() const { return ravenmoor::giveBackSequence(LINES); }
 
 void TerminalScreen::show(const Picture& picture) {
   if (picture.cells.size() == wanted_.size()) wanted_ = picture.cells;

@@ -60,8 +60,11 @@ class TerminalScreen {
   // Takes the terminal over again and draws everything anew (after a suspension, or when
   // something else may have drawn over it).
   void comeBack();
-  // The terminal is gone (hung up): nothing is ever written to it again.
+  // The terminal is gone (hung up), or is given back without the library: nothing is ever
+  // written to it through the library again.
   void abandon();
+  // What gives the terminal's screen back as it is now, for writing without the library.
+  std::string giveBackSequence() const;
 
   // The terminal's file descriptor for keys, to wait on.
   int inputDescriptor() const;

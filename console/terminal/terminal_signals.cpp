@@ -3,39 +3,13 @@
 #include <sys/signalfd.h>
 #include <unistd.h>
 
-#include <algorithm>
 #include <array>
-#include <atomic>
-#include <cstring>
 
 namespace ravenmoor {
 namespace {
 
-constexpr std::array kInboxSignals = {SIGINT, SIGTERM, SIGHUP, SIGWINCH, SIGTSTP, SIGCONT};
-constexpr std::array kFatalSignals = {SIGQUIT, SIGILL,  SIGABRT,   SIGFPE,  SIGSEGV,
-                                      SIGBUS,  SIGSYS,  SIGUSR1,   SIGUSR2, SIGALRM,
-                                      SIGPIPE, SIGXCPU, SIGVTALRM, SIGPROF, SIGXFSZ};
-
-// What the fatal-signal handler needs, set before it is installed; only read in the handler.
-struct EmergencyRestore {
-  int descriptor = -1;
-  termios modes{};
-  char sequence[256] = {};
-  std::size_t sequenceLength = 0;
-};
-EmergencyRestore emergency;
-std::atomic<bool> emergencyArmed{false};
-
-// Async-signal-safe only: tcsetattr, write, signal, raise.
-void onFatalSignal(int signal) {
-  if (emergencyArmed.exchange(false)) {
-    tcsetattr(emergency.descriptor, TCSANOW, &emergency.modes);
-    [[maybe_unused]] const ssize_t written =
-        write(emergency.descriptor, emergency.sequence, emergency.sequenceLength);
-  }
-  ::signal(signal, SIG_DFL);
-  raise(signal);
-}
+// Read from the inbox on the main thread, between the terminal library's calls.
+constexpr std::array kInboxSignals = {SIGWINCH, SIGTSTP, SIGCONT};
 
 }  // namespace
 
@@ -43,7 +17,9 @@ SignalInbox::SignalInbox() {
   sigset_t inbox;
   sigemptyset(&inbox);
   for (const int signal : kInboxSignals) sigaddset(&inbox, signal);
-  pthread_sigmask(SIG_BLOCK, &inbox, nullptr);
+  sigset_t blocked = inbox;
+  for (const int signal : kCloseSignals) sigaddset(&blocked, signal);
+  pthread_sigmask(SIG_BLOCK, &blocked, nullptr);
   descriptor_ = signalfd(-1, &inbox, SFD_NONBLOCK | SFD_CLOEXEC);
 }
 
@@ -58,21 +34,6 @@ std::optional<int> SignalInbox::take() {
   }
   return static_cast<int>(info.ssi_signo);
 }
-
-void restoreTerminalOnFatalSignals(int terminalDescriptor, const termios& modes,
-                                   const std::string& restoreSequence) {
-  emergency.descriptor = terminalDescriptor;
-  emergency.modes = modes;
-  emergency.sequenceLength = std::min(restoreSequence.size(), sizeof emergency.sequence);
-  std::memcpy(emergency.sequence, restoreSequence.data(), emergency.sequenceLength);
-  emergencyArmed.store(true);
-  struct sigaction action {};
-  action.sa_handler = onFatalSignal;
-  sigemptyset(&action.sa_mask);
-  for (const int signal : kFatalSignals) sigaction(signal, &action, nullptr);
-}
-
-void forgetTerminalOnFatalSignals() { emergencyArmed.store(false); }
 
 void stopUntilContinued() {
   struct sigaction stopByDefault {};

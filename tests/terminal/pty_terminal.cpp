@@ -4,6 +4,7 @@
 #include <poll.h>
 #include <signal.h>
 #include <sys/ioctl.h>
+#include <sys/syscall.h>
 #include <sys/wait.h>
 #include <unistd.h>
 #include <vterm.h>
@@ -144,6 +145,10 @@ void PtyTerminal::type(std::string_view bytes) {
 
 bool PtyTerminal::readOnce(int waitMs) {
   if (master_ < 0) return false;
+  if (stalled_) {
+    poll(nullptr, 0, waitMs);
+    return false;
+  }
   pollfd wait{master_, POLLIN, 0};
   if (poll(&wait, 1, waitMs) <= 0) return false;
   char buffer[8192];
@@ -249,6 +254,34 @@ void PtyTerminal::sendSignal(int signal) { kill(pid_, signal); }
 void PtyTerminal::hangUp() {
   close(master_);
   master_ = -1;
+}
+
+std::optional<bool> PtyTerminal::blockedInWrite() const {
+  // The main thread's system call number comes first while it waits in one ("running" if not).
+  std::ifstream syscall("/proc/" + std::to_string(pid_) + "/syscall");
+  std::string number;
+  if (!(syscall >> number)) return std::nullopt;
+  return number == std::to_string(SYS_write);
+}
+
+bool PtyTerminal::stallOutput(std::chrono::milliseconds patience) {
+  stalled_ = true;
+  const Clock::time_point end = Clock::now() + patience;
+  int redraws = 0;
+  while (Clock::now() < end) {
+    // Blocked twice a little apart, so a write that merely took a moment does not count.
+    const std::optional<bool> blocked = blockedInWrite();
+    if (!blocked) return false;
+    if (*blocked) {
+      poll(nullptr, 0, 100);
+      if (blockedInWrite().value_or(false)) return true;
+    }
+    // Every new size makes the program draw its whole screen again: the terminal's buffers fill
+    // in a second or two instead of a minute of countdown.
+    resize(redraws++ % 2 == 0 ? rows_ + 1 : rows_ - 1, columns_);
+    poll(nullptr, 0, 20);
+  }
+  return false;
 }
 
 std::optional<int> PtyTerminal::waitForExit(std::chrono::milliseconds patience) {

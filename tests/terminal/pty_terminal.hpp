@@ -72,6 +72,10 @@ class PtyTerminal {
   void sendSignal(int signal);
   // Hangs the terminal up, as a closed window or a dropped SSH link does.
   void hangUp();
+  // Stops reading what the program writes, as a frozen link or a stalled terminal does, and has
+  // the program draw its whole screen again (new sizes) until its main thread blocks in a write.
+  // False when that did not happen within patience, or the program's system call cannot be seen.
+  bool stallOutput(std::chrono::milliseconds patience = std::chrono::seconds(20));
   // Waits for the program's end, reading its output meanwhile; the exit status (128 + signal
   // when a signal ended it), or nothing if it is still running after patience.
   std::optional<int> waitForExit(std::chrono::milliseconds patience = std::chrono::seconds(10));
@@ -82,8 +86,11 @@ class PtyTerminal {
   std::size_t bytesRead() const { return bytesRead_; }
 
  private:
-  // Reads what is there, waiting at most waitMs for the first byte; false when nothing came.
+  // Reads what is there, waiting at most waitMs for the first byte; false when nothing came (or
+  // the output is stalled: then it only waits).
   bool readOnce(int waitMs);
+  // Whether the program's main thread is waiting in write(); nothing when that cannot be seen.
+  std::optional<bool> blockedInWrite() const;
   static int onTermProperty(int property, void* value, void* self);
 
   int master_ = -1;
@@ -96,6 +103,7 @@ class PtyTerminal {
   VTermScreen* screen_ = nullptr;
   int rows_;
   int columns_;
+  bool stalled_ = false;
   bool altScreen_ = false;
   bool cursorVisible_ = true;
   std::size_t bytesRead_ = 0;

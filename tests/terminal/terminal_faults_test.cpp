@@ -1,0 +1,194 @@
+// The real binary in a pseudo-terminal when things go wrong around it: a terminal that stops
+// reading while a close signal comes, a hang-up signal while the terminal still listens, no
+// thread to be had, no wake-up descriptor, and terminals that cannot place the cursor. Whatever
+// happens, the program ends, and the terminal is left in the modes and on the screen it had.
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "tests/support/whole_game_fixture.hpp"
+#include "tests/terminal/pty_terminal.hpp"
+
+namespace ravenmoor::testing {
+namespace {
+
+using namespace std::chrono_literals;
+
+constexpr const char* kIntroductionText = "For months you have followed its trail";
+const std::vector<std::string> kPlainEnvironment = {"TERM=xterm-256color", "LANG=C.UTF-8"};
+
+std::unique_ptr<PtyTerminal> startGame(std::vector<std::string> arguments,
+                                       std::vector<std::string> environment = kPlainEnvironment) {
+  PtyProgramSetup setup;
+  setup.arguments = std::move(arguments);
+  setup.environment = std::move(environment);
+  return std::make_unique<PtyTerminal>(setup);
+}
+
+// Leaves the introduction and waits until the command input of location 1 runs its countdown.
+bool reachPrompt(PtyTerminal& terminal) {
+  if (!terminal.waitForText(kIntroductionText)) return false;
+  terminal.pump(200ms);
+  terminal.type(" ");
+  return terminal.waitUntil(
+      [&] { return maskCountdown(terminal.rows())[1].find('#') != std::string::npos; }, 10s);
+}
+
+// The first rows as one text, as a line the terminal wrapped at its last column reads.
+std::string firstRows(const PtyTerminal& terminal, int count) {
+  std::string text;
+  for (int row = 1; row <= count; ++row) text += terminal.row(row);
+  return text;
+}
+
+// The program is gone with this status and left the terminal's modes and screen as they were.
+void expectTerminalGivenBack(PtyTerminal& terminal, int expectedStatus,
+                             std::chrono::milliseconds patience = 10s) {
+  const std::optional<int> status = terminal.waitForExit(patience);
+  ASSERT_TRUE(status.has_value()) << "still running" << terminal.describe();
+  EXPECT_EQ(*status, expectedStatus) << terminal.describe();
+  EXPECT_TRUE(sameModes(terminal.modes(), terminal.modesAtStart()))
+      << "the terminal's modes changed";
+  EXPECT_FALSE(terminal.onAlternateScreen()) << "left on the alternate screen";
+  EXPECT_TRUE(terminal.cursor().visible) << "the cursor stayed hidden";
+}
+
+TEST(TerminalFaults, CloseSignalsEndTheGameWhileTheTerminalReadsNothing) {
+  for (const int signal : {SIGTERM, SIGINT, SIGHUP}) {
+    SCOPED_TRACE(strsignal(signal));
+    auto terminal = startGame({RAVENMOOR_BINARY, "--terminal"});
+    ASSERT_TRUE(reachPrompt(*terminal)) << terminal->describe();
+    if (!terminal->stallOutput()) {
+      GTEST_SKIP() << "the game's output could not be seen to stall (no /proc/PID/syscall?)";
+    }
+    terminal->sendSignal(signal);
+    // Well over the program's own limit: the test only shows that nothing holds it.
+    const std::optional<int> status = terminal->waitForExit(5s);
+    ASSERT_TRUE(status.has_value()) << "a stalled output held the program after the signal";
+    EXPECT_EQ(*status, 0) << "a close request is no failure";
+    EXPECT_TRUE(sameModes(terminal->modes(), terminal->modesAtStart()))
+        << "the terminal's modes were not given back";
+  }
+}
+
+TEST(TerminalFaults, AHangUpSignalWhileTheTerminalListensGivesItBack) {
+  // kill -HUP, or a terminal window that is closing but has not gone yet.
+  for (const bool atPrompt : {false, true}) {
+    SCOPED_TRACE(atPrompt ? "at the prompt" : "at the introduction");
+    auto terminal = startGame({RAVENMOOR_BINARY, "--terminal"});
+    if (atPrompt) {
+      ASSERT_TRUE(reachPrompt(*terminal)) << terminal->describe();
+    } else {
+      ASSERT_TRUE(terminal->waitForText(kIntroductionText)) << terminal->describe();
+    }
+    ASSERT_TRUE(terminal->onAlternateScreen());
+    terminal->sendSignal(SIGHUP);
+    expectTerminalGivenBack(*terminal, 0);
+  }
+}
+
+// A terminal type that can draw (clear, home, relative moves, an alternate screen) but has no
+// way to put the cursor at a given row and column, compiled into a terminfo folder of its own.
+constexpr const char* kNoCursorAddressing =
+    "ravenmoor-nocup|a terminal without cursor addressing,\n"
+    "\tam, cols#80, lines#30,\n"
+    "\tbel=^G, clear=\\E[H\\E[2J, cr=\\r, cub1=^H, cud1=\\n, cuf1=\\E[C, cuu1=\\E[A,\n"
+    "\thome=\\E[H, ind=\\n, rmcup=\\E[?1049l, smcup=\\E[?1049h,\n";
+
+TEST(TerminalFaults, ATerminalThatCannotPlaceTheCursorIsRefusedWithOneLine) {
+  char folderTemplate[] = "/tmp/ravenmoor-terminfo-XXXXXX";
+  ASSERT_NE(mkdtemp(folderTemplate), nullptr);
+  const std::filesystem::path folder = folderTemplate;
+  std::ofstream(folder / "nocup.src") << kNoCursorAddressing;
+  const std::string compile =
+      "tic -o " + folder.string() + " " + (folder / "nocup.src").string() + " 2>/dev/null";
+  ASSERT_EQ(std::system(compile.c_str()), 0) << "tic could not compile the test's entry";
+
+  struct Case {
+    std::string term;
+    const char* option;
+  };
+  const std::vector<Case> cases = {
+      {"dumb", "--terminal"},
+      {"dumb", "--reader"},
+      {"ravenmoor-nocup", "--terminal"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE("TERM=" + c.term + " " + c.option);
+    auto terminal = startGame({RAVENMOOR_BINARY, c.option},
+                              {"TERM=" + c.term, "LANG=C.UTF-8", "TERMINFO=" + folder.string()});
+    expectTerminalGivenBack(*terminal, 1);
+    // The terminal wraps the line at its 80th column.
+    EXPECT_EQ(firstRows(*terminal, 2),
+              "ravenmoor: cannot play in this terminal: the terminal type \"" + c.term +
+                  "\" cannot place the cursor on the screen")
+        << terminal->describe();
+    EXPECT_EQ(terminal->row(3), "") << "one line only" << terminal->describe();
+  }
+  std::filesystem::remove_all(folder);
+}
+
+TEST(TerminalFaults, AGameThreadThatCannotStartGivesOneLineAndTheTerminalBack) {
+  constexpr const char* kPrlimit = "/usr/bin/prlimit";
+  constexpr const char* kSetpriv = "/usr/bin/setpriv";
+  if (geteuid() != 0) {
+    GTEST_SKIP() << "only root can run the game as another user, whose process limit applies "
+                    "(root is exempt from it)";
+  }
+  if (access(kPrlimit, X_OK) != 0 || access(kSetpriv, X_OK) != 0) {
+    GTEST_SKIP() << "prlimit or setpriv is missing";
+  }
+  // The other user may not reach the build tree, so the game is copied to a place it can.
+  char folderTemplate[] = "/tmp/ravenmoor-terminal-thread-limit-XXXXXX";
+  ASSERT_NE(mkdtemp(folderTemplate), nullptr);
+  const std::filesystem::path folder = folderTemplate;
+  const std::filesystem::path game = folder / "ravenmoor";
+  std::filesystem::copy_file(RAVENMOOR_BINARY, game);
+  chmod(folder.c_str(), 0755);
+  chmod(game.c_str(), 0755);
+  // A user nobody has, picked per test process, so no other process of it counts against the
+  // limit of one: the game itself.
+  const std::string id = std::to_string(61000 + getpid() % 4000);
+
+  // In a sanitizer build the leak check at exit needs a thread of its own, which the limit
+  // forbids as well.
+  auto terminal = startGame({kPrlimit, "--nproc=1:1", kSetpriv, "--reuid=" + id, "--regid=" + id,
+                             "--clear-groups", "--", game.string(), "--terminal"},
+                            {"TERM=xterm-256color", "LANG=C.UTF-8", "ASAN_OPTIONS=detect_leaks=0"});
+  expectTerminalGivenBack(*terminal, 1);
+  std::filesystem::remove_all(folder);
+  const std::string line = firstRows(*terminal, 2);
+  EXPECT_EQ(line.rfind("ravenmoor: cannot start the game's thread: ", 0), 0u)
+      << terminal->describe();
+  EXPECT_GT(line.size(), std::string("ravenmoor: cannot start the game's thread: ").size())
+      << "the reason is missing";
+  EXPECT_EQ(terminal->row(3), "") << "one line only" << terminal->describe();
+}
+
+TEST(TerminalFaults, NoWakeUpDescriptorGivesOneLineAndTheTerminalBack) {
+  if (std::string(FAILING_EVENTFD_SHIM).empty()) {
+    GTEST_SKIP() << "a preloaded library cannot run with the sanitizers, whose runtimes must "
+                    "come first in a process";
+  }
+  auto terminal = startGame(
+      {RAVENMOOR_BINARY, "--terminal"},
+      {"TERM=xterm-256color", "LANG=C.UTF-8", std::string("LD_PRELOAD=") + FAILING_EVENTFD_SHIM});
+  expectTerminalGivenBack(*terminal, 1);
+  EXPECT_EQ(firstRows(*terminal, 2),
+            "ravenmoor: cannot make the descriptor that wakes the terminal's screen: Too many "
+            "open files")
+      << terminal->describe();
+  EXPECT_EQ(terminal->row(3), "") << "one line only" << terminal->describe();
+}
+
+}  // namespace
+}  // namespace ravenmoor::testing

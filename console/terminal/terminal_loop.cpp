@@ -3,6 +3,7 @@
 #include <poll.h>
 #include <signal.h>
 
+#include <algorithm>
 #include <array>
 #include <chrono>
 #include <cmath>
@@ -17,7 +18,12 @@ using Clock = std::chrono::steady_clock;
 
 TerminalLoop::TerminalLoop(Console& console, TerminalHost& host, TerminalScreen& screen,
                            SignalInbox& signals, const GameThread& game)
-    : console_(console), host_(host), screen_(screen), signals_(signals), game_(game) {}
+    : console_(console),
+      host_(host),
+      screen_(screen),
+      signals_(signals),
+      game_(game),
+      keyboard_(screen.inputDescriptor(), console, [this] { suspend(); }) {}
 
 void TerminalLoop::run() {
   const auto period = std::chrono::duration_cast<Clock::duration>(
@@ -25,8 +31,11 @@ void TerminalLoop::run() {
   Clock::time_point nextRefresh = Clock::now();
   while (!game_.ended()) {
     const std::chrono::duration<double, std::milli> untilRefresh = nextRefresh - Clock::now();
-    const int timeoutMs =
+    int timeoutMs =
         untilRefresh.count() > 0 ? static_cast<int>(std::ceil(untilRefresh.count())) : 0;
+    if (const std::optional<int> untilSettle = keyboard_.msUntilSettle()) {
+      timeoutMs = std::min(timeoutMs, *untilSettle);
+    }
     std::array<pollfd, 3> waits{{
         {host_.wakeDescriptor(), POLLIN, 0},
         {signals_.descriptor(), POLLIN, 0},
@@ -40,9 +49,10 @@ void TerminalLoop::run() {
       if (!terminalGone_ && (waits[2].revents & (POLLHUP | POLLERR | POLLNVAL)) != 0) {
         loseTerminal();
       } else if (!terminalGone_ && (waits[2].revents & POLLIN) != 0) {
-        screen_.readKeys([this](const TerminalKeyAction& action) { handleKey(action); });
+        if (!keyboard_.readAvailable()) loseTerminal();
       }
     }
+    keyboard_.settleIfDue();
     // The game waits until its presented picture is taken, so this one is never newer than a
     // refresh taken below.
     if (std::optional<Picture> presented = host_.takePresentedPicture()) screen_.show(*presented);
@@ -71,24 +81,6 @@ void TerminalLoop::handleSignal(int signal) {
       screen_.comeBack();
       break;
     default:
-      break;
-  }
-}
-
-void TerminalLoop::handleKey(const TerminalKeyAction& action) {
-  switch (action.kind) {
-    case TerminalKeyAction::Kind::press:
-      // A terminal reports presses only: the release follows at once.
-      console_.keyPressed(action.hitCode, action.typed);
-      console_.keyReleased(action.hitCode);
-      break;
-    case TerminalKeyAction::Kind::close:
-      console_.closeRequested();
-      break;
-    case TerminalKeyAction::Kind::suspend:
-      suspend();
-      break;
-    case TerminalKeyAction::Kind::ignore:
       break;
   }
 }

@@ -6,6 +6,7 @@
 #include "console/console.hpp"
 #include "console/host/game_thread.hpp"
 #include "console/terminal/terminal_host.hpp"
+#include "console/terminal/terminal_keyboard.hpp"
 #include "console/terminal/terminal_screen.hpp"
 #include "console/terminal/terminal_signals.hpp"
 
@@ -23,7 +24,6 @@ class TerminalLoop {
 
  private:
   void handleSignal(int signal);
-  void handleKey(const TerminalKeyAction& action);
   void suspend();
   // The terminal hung up: close the game and draw nothing on the terminal any more.
   void loseTerminal();
@@ -33,6 +33,7 @@ class TerminalLoop {
   TerminalScreen& screen_;
   SignalInbox& signals_;
   const GameThread& game_;
+  TerminalKeyboard keyboard_;
   bool terminalGone_ = false;
 };
 

@@ -11,10 +11,6 @@
 namespace ravenmoor {
 namespace {
 
-// Long enough that a key sequence (an arrow, F5) split by a slow network link is still read as
-// one key, not as Escape followed by letters. A lone Escape is therefore seen a second late.
-// The player's ESCDELAY environment variable, when set, wins.
-constexpr int kEscapeDelayMs = 1000;
 // Marks a cell as unknown, so the next paint writes it whatever it holds.
 constexpr ScreenCell kUnknownCell{'\0', 255, 255};
 
@@ -64,7 +60,6 @@ TerminalScreen::TerminalScreen(screen* curses, std::FILE* out, std::FILE* in,
       wanted_(kTextCells, ScreenCell{' ', 0, 0}),
       drawn_(kTextCells, kUnknownCell) {
   set_term(curses_);
-  if (std::getenv("ESCDELAY") == nullptr) set_escdelay(kEscapeDelayMs);
   // Every key as it comes: Ctrl+C, Ctrl+Z, Ctrl+S and Ctrl+Q reach the program as keys.
   raw();
   noecho();
@@ -219,15 +214,6 @@ int TerminalScreen::pairFor(int foreground, int background) {
   }
   pairs_.emplace(key, pair);
   return pair;
-}
-
-void TerminalScreen::readKeys(const std::function<void(const TerminalKeyAction&)>& onKey) {
-  if (gone_) return;
-  wint_t key = 0;
-  int status = 0;
-  while ((status = wget_wch(stdscr, &key)) != ERR) {
-    onKey(translateTerminalKey(status == KEY_CODE_YES, static_cast<std::uint32_t>(key)));
-  }
 }
 
 }  // namespace ravenmoor

@@ -1,11 +1,10 @@
 // The game's screen in a terminal, through ncurses: pictures of page 0 go out as the character
-// cells that changed (one flush per frame), keys come in as console key actions. Works on any
+// cells that changed (one flush per frame); keys are read by TerminalKeyboard. Works on any
 // pair of streams, so the same output can be written to a file. ncurses is not thread-safe: one
 // thread (the program's main thread) makes every call, from open to destruction.
 #pragma once
 
 #include <cstdio>
-#include <functional>
 #include <map>
 #include <memory>
 #include <optional>
@@ -16,7 +15,6 @@
 #include "console/picture.hpp"
 #include "console/terminal/reader_throttle.hpp"
 #include "console/terminal/terminal_colours.hpp"
-#include "console/terminal/terminal_keys.hpp"
 
 struct screen;  // ncurses' SCREEN
 
@@ -50,8 +48,6 @@ class TerminalScreen {
   // Shows this picture of page 0 (its cells and input cursor): writes the cells that differ from
   // what the terminal shows and places or hides the cursor; writes nothing when nothing changed.
   void show(const Picture& picture);
-  // Reads every key that waits and hands each to onKey; returns at once when none waits.
-  void readKeys(const std::function<void(const TerminalKeyAction&)>& onKey);
   // After the terminal's size changed: too small (under 80 x 30) shows one centred line saying
   // so; large enough shows the whole screen again.
   void fitToTerminalSize();

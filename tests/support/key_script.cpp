@@ -2,52 +2,21 @@
 
 #include <gtest/gtest.h>
 
-#include <array>
 #include <optional>
 #include <string>
 
+#include "console/us_layout.hpp"
 #include "console/usb_scan_codes.hpp"
 
 namespace ravenmoor::testing {
 
 namespace {
 
-// The US layout: the character of each key without and with Shift.
-struct UsKey {
-  int usage;
-  char plain;
-  char shifted;
-};
-
-constexpr std::array kUsKeys{
-    UsKey{4, 'a', 'A'},  UsKey{5, 'b', 'B'},   UsKey{6, 'c', 'C'},  UsKey{7, 'd', 'D'},
-    UsKey{8, 'e', 'E'},  UsKey{9, 'f', 'F'},   UsKey{10, 'g', 'G'}, UsKey{11, 'h', 'H'},
-    UsKey{12, 'i', 'I'}, UsKey{13, 'j', 'J'},  UsKey{14, 'k', 'K'}, UsKey{15, 'l', 'L'},
-    UsKey{16, 'm', 'M'}, UsKey{17, 'n', 'N'},  UsKey{18, 'o', 'O'}, UsKey{19, 'p', 'P'},
-    UsKey{20, 'q', 'Q'}, UsKey{21, 'r', 'R'},  UsKey{22, 's', 'S'}, UsKey{23, 't', 'T'},
-    UsKey{24, 'u', 'U'}, UsKey{25, 'v', 'V'},  UsKey{26, 'w', 'W'}, UsKey{27, 'x', 'X'},
-    UsKey{28, 'y', 'Y'}, UsKey{29, 'z', 'Z'},  UsKey{30, '1', '!'}, UsKey{31, '2', '@'},
-    UsKey{32, '3', '#'}, UsKey{33, '4', '$'},  UsKey{34, '5', '%'}, UsKey{35, '6', '^'},
-    UsKey{36, '7', '&'}, UsKey{37, '8', '*'},  UsKey{38, '9', '('}, UsKey{39, '0', ')'},
-    UsKey{44, ' ', ' '}, UsKey{45, '-', '_'},  UsKey{46, '=', '+'}, UsKey{47, '[', '{'},
-    UsKey{48, ']', '}'}, UsKey{49, '\\', '|'}, UsKey{51, ';', ':'}, UsKey{52, '\'', '"'},
-    UsKey{53, '`', '~'}, UsKey{54, ',', '<'},  UsKey{55, '.', '>'}, UsKey{56, '/', '?'},
-};
-
-const UsKey* usKeyOfUsage(int usage) {
-  for (const UsKey& key : kUsKeys) {
-    if (key.usage == usage) return &key;
-  }
-  return nullptr;
-}
-
 // The US key that types c, and whether it needs Shift.
 std::optional<std::pair<int, bool>> usKeyTyping(char c) {
-  for (const UsKey& key : kUsKeys) {
-    if (key.plain == c) return std::pair{key.usage, false};
-    if (key.shifted == c) return std::pair{key.usage, true};
-  }
-  return std::nullopt;
+  const auto stroke = usb::usKeyStrokeOf(static_cast<char32_t>(static_cast<unsigned char>(c)));
+  if (!stroke) return std::nullopt;
+  return std::pair{stroke->usage, stroke->shift};
 }
 
 std::optional<int> controlKeyUsage(char c) {
@@ -65,32 +34,13 @@ std::optional<int> controlKeyUsage(char c) {
   }
 }
 
-// The character SDL reports on the key for the US layout: its unshifted character, and the
-// control codes of the keys that have one.
-char32_t usLayoutKey(int usage) {
-  if (const UsKey* key = usKeyOfUsage(usage)) return static_cast<char32_t>(key->plain);
-  switch (usage) {
-    case usb::kEnter:
-    case usb::kKeypadEnter:
-      return U'\r';
-    case usb::kEscape:
-      return U'\x1b';
-    case usb::kBackspace:
-      return U'\b';
-    case usb::kTab:
-      return U'\t';
-    default:
-      return 0;
-  }
-}
-
 }  // namespace
 
 KeyboardEvent pressKey(int usage, Modifiers modifiers) {
   KeyboardEvent event;
   event.kind = KeyboardEvent::Kind::keyDown;
   event.usage = usage;
-  event.layoutKey = usLayoutKey(usage);
+  event.layoutKey = usb::usLayoutKeyOf(usage);
   event.shift = modifiers.shift;
   event.ctrl = modifiers.ctrl;
   event.alt = modifiers.alt;

@@ -7,13 +7,17 @@
 #include <sstream>
 
 #include "adventure/game_main.hpp"
+#if RAVENMOOR_WITH_TERMINAL
 #include "app/cast_replay.hpp"
+#endif
 #include "console/replay/headless_replay.hpp"
 #include "console/replay/page_digest.hpp"
 #include "console/replay/recorder.hpp"
 #include "console/replay/recording_format.hpp"
 #include "console/replay/replayer.hpp"
+#if RAVENMOOR_WITH_PNG
 #include "console/screenshot/png_file.hpp"
+#endif
 #include "console/steady_clock_host.hpp"
 #include "ravenmoor_version.hpp"
 
@@ -44,6 +48,7 @@ void reportOutcome(const char* programName, const std::string& file, const Repla
                outcome.problem.c_str());
 }
 
+#if RAVENMOOR_WITH_TERMINAL
 // Replays the recording into castFile; nothing after one line on standard error when the file or
 // the terminal output cannot be made.
 std::optional<HeadlessReplay> writeCast(const char* programName, const Recording& recording,
@@ -66,6 +71,7 @@ std::optional<HeadlessReplay> writeCast(const char* programName, const Recording
   }
   return std::move(cast.replay);
 }
+#endif
 
 }  // namespace
 
@@ -95,9 +101,11 @@ int replayGame(const char* programName, const std::string& replayFile, const Gam
   if (!recording) return kRecordingUnusable;
   // The cast comes from a replay of its own, before the window opens: a replay is exact, so it
   // shows the same game, and a cast that cannot be written is known before anything is shown.
+#if RAVENMOOR_WITH_TERMINAL
   if (!castFile.empty() && !writeCast(programName, *recording, castFile)) {
     return kRecordingUnusable;
   }
+#endif
   Replayer replayer(*recording);
   runGame([&replayer](Console& console) {
     console.attachAnswerSeam(&replayer);
@@ -113,20 +121,24 @@ int replayGameHeadless(const char* programName, const std::string& replayFile,
   const std::optional<Recording> recording = loadRecording(programName, replayFile);
   if (!recording) return kRecordingUnusable;
   std::optional<HeadlessReplay> cast;
+#if RAVENMOOR_WITH_TERMINAL
   if (!castFile.empty()) {
     cast = writeCast(programName, *recording, castFile);
     if (!cast) return kRecordingUnusable;
   }
+#endif
   const HeadlessReplay replay = cast ? *cast : replayHeadless(*recording, ravenmoor::main);
   reportOutcome(programName, replayFile, replay.outcome);
   std::printf("exit status %d, page 0 digest %s\n", replay.outcome.exitStatus,
               pageDigest(replay.finalPage0).c_str());
+#if RAVENMOOR_WITH_PNG
   std::string whyNot;
   if (!screenshotFile.empty() && !writePng(screenshotFile, replay.finalPage0, scale, whyNot)) {
     std::fprintf(stderr, "%s: cannot save the screen to %s: %s\n", programName,
                  screenshotFile.c_str(), whyNot.c_str());
     return kRecordingUnusable;
   }
+#endif
   return replay.outcome.exitStatus;
 }
 

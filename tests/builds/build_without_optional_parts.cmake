@@ -2,6 +2,7 @@
 # the game), then again with the recordings ON (adding them, with nlohmann-json's headers alone);
 # fails when a configuration or a build fails, or when a compile command reaches a folder other
 # than the sources and, for the recordings only, the build's folder of nlohmann-json's headers.
+cmake_minimum_required(VERSION 3.25)
 set(json_headers ${BUILD_DIR}/json-headers)
 
 function(run what)

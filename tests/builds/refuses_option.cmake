@@ -1,3 +1,4 @@
+cmake_minimum_required(VERSION 3.25)
 # Runs BINARY with ARGUMENTS ("|" between them) and expects status 2, nothing on standard output
 # and exactly the line EXPECTED on standard error.
 string(REPLACE "|" ";" arguments "${ARGUMENTS}")

@@ -105,6 +105,8 @@ int replayGame(const char* programName, const std::string& replayFile, const Gam
   if (!castFile.empty() && !writeCast(programName, *recording, castFile)) {
     return kRecordingUnusable;
   }
+#else
+  static_cast<void>(castFile);  // the program refuses --cast without the terminal
 #endif
   Replayer replayer(*recording);
   runGame([&replayer](Console& console) {
@@ -126,6 +128,8 @@ int replayGameHeadless(const char* programName, const std::string& replayFile,
     cast = writeCast(programName, *recording, castFile);
     if (!cast) return kRecordingUnusable;
   }
+#else
+  static_cast<void>(castFile);  // the program refuses --cast without the terminal
 #endif
   const HeadlessReplay replay = cast ? *cast : replayHeadless(*recording, ravenmoor::main);
   reportOutcome(programName, replayFile, replay.outcome);
@@ -138,6 +142,9 @@ int replayGameHeadless(const char* programName, const std::string& replayFile,
                  screenshotFile.c_str(), whyNot.c_str());
     return kRecordingUnusable;
   }
+#else
+  static_cast<void>(screenshotFile);  // the program refuses --screenshot without PNG
+  static_cast<void>(scale);
 #endif
   return replay.outcome.exitStatus;
 }

@@ -99,14 +99,15 @@ int replayGame(const char* programName, const std::string& replayFile, const Gam
                const std::string& castFile) {
   const std::optional<Recording> recording = loadRecording(programName, replayFile);
   if (!recording) return kRecordingUnusable;
+#if RAVENMOOR_WITH_TERMINAL
   // The cast comes from a replay of its own, before the window opens: a replay is exact, so it
   // shows the same game, and a cast that cannot be written is known before anything is shown.
-#if RAVENMOOR_WITH_TERMINAL
   if (!castFile.empty() && !writeCast(programName, *recording, castFile)) {
     return kRecordingUnusable;
   }
 #else
-  static_cast<void>(castFile);  // the program refuses --cast without the terminal
+  // The program refuses --cast without the terminal.
+  static_cast<void>(castFile);
 #endif
   Replayer replayer(*recording);
   runGame([&replayer](Console& console) {
@@ -129,7 +130,8 @@ int replayGameHeadless(const char* programName, const std::string& replayFile,
     if (!cast) return kRecordingUnusable;
   }
 #else
-  static_cast<void>(castFile);  // the program refuses --cast without the terminal
+  // The program refuses --cast without the terminal.
+  static_cast<void>(castFile);
 #endif
   const HeadlessReplay replay = cast ? *cast : replayHeadless(*recording, ravenmoor::main);
   reportOutcome(programName, replayFile, replay.outcome);
@@ -143,7 +145,8 @@ int replayGameHeadless(const char* programName, const std::string& replayFile,
     return kRecordingUnusable;
   }
 #else
-  static_cast<void>(screenshotFile);  // the program refuses --screenshot without PNG
+  // The program refuses --screenshot without PNG.
+  static_cast<void>(screenshotFile);
   static_cast<void>(scale);
 #endif
   return replay.outcome.exitStatus;

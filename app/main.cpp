@@ -9,17 +9,30 @@
 #include "adventure/game_main.hpp"
 #include "adventure/timed_input.hpp"
 #include "app/command_line.hpp"
-#include "console/terminal/run_in_terminal.hpp"
+#include "app/optional_parts.hpp"
 #include "ravenmoor_version.hpp"
-#if RAVENMOOR_WITH_WINDOW
+#if RAVENMOOR_WITH_RECORDINGS
 #include "app/output_targets.hpp"
 #include "app/recorded_runs.hpp"
+#endif
+#if RAVENMOOR_WITH_TERMINAL
+#include "console/terminal/run_in_terminal.hpp"
+#endif
+#if RAVENMOOR_WITH_WINDOW
 #include "console/sdl/run_in_window.hpp"
 #endif
 
 namespace {
 
 constexpr int kUsageError = 2;
+
+constexpr ravenmoor::OptionalParts kThisBuild{.window = RAVENMOOR_WITH_WINDOW == 1,
+                                              .terminal = RAVENMOOR_WITH_TERMINAL == 1,
+                                              .recordings = RAVENMOOR_WITH_RECORDINGS == 1,
+                                              .png = RAVENMOOR_WITH_PNG == 1};
+
+// Runs a game on the host that was picked; returns the exit status.
+using Runner = std::function<int(const std::function<void(ravenmoor::Console&)>& game)>;
 
 const char* programNameOf(const char* argv0) {
   const char* slash = std::strrchr(argv0, '/');
@@ -45,16 +58,13 @@ int main(int argc, char* argv[]) {
     std::printf("%s %s\n", programName, ravenmoor::kVersion);
     return 0;
   }
-#if !RAVENMOOR_WITH_WINDOW
   // Refused rather than ignored: a player who asked for a recording must not find none afterwards.
-  if (commandLine.recordFile || commandLine.replayFile || commandLine.scale ||
-      commandLine.fullscreen) {
-    std::fprintf(stderr,
-                 "%s: this build has only the terminal: no window, recording or replay\n",
-                 programName);
+  if (const std::string missing = ravenmoor::missingPartError(commandLine, kThisBuild);
+      !missing.empty()) {
+    std::fprintf(stderr, "%s: %s\n", programName, missing.c_str());
     return kUsageError;
   }
-#else
+#if RAVENMOOR_WITH_RECORDINGS
   const ravenmoor::ExistingFile existing =
       commandLine.overwrite ? ravenmoor::ExistingFile::replace : ravenmoor::ExistingFile::keep;
   // Before any window or terminal screen: a file that is not to be written is said at once.
@@ -69,43 +79,21 @@ int main(int argc, char* argv[]) {
     }
   }
 #endif
-  // A build without the desktop libraries has only the terminal.
-  if (commandLine.terminal || !RAVENMOOR_WITH_WINDOW) {
-    ravenmoor::TerminalScreenOptions options;
-    options.reader = commandLine.reader;
-    options.countdown = {ravenmoor::kCountdownRow, ravenmoor::kCountdownColumn,
-                         ravenmoor::kCountdownColumn + ravenmoor::kCountdownWidth - 1};
-#if RAVENMOOR_WITH_WINDOW
-    const ravenmoor::GameRunner inTerminal =
-        [&options](const std::function<void(ravenmoor::Console&)>& game) {
-          return ravenmoor::runInTerminal(game, options);
-        };
-    if (commandLine.replayFile) {
-      return ravenmoor::replayGame(programName, *commandLine.replayFile, inTerminal,
-                                   commandLine.castFile.value_or(""), existing);
+  const bool headless = commandLine.replayFile && commandLine.headless;
+  // A build without the window plays in the terminal.
+  const bool inTerminal = !headless && (commandLine.terminal || !kThisBuild.window);
+  if (!inTerminal) {
+    // A malformed scale in the environment is the player's own setting: refused before any
+    // window, as a malformed option is. It also sizes a headless replay's screenshot.
+    const std::string scaleError =
+        ravenmoor::applyScaleVariable(commandLine, std::getenv(ravenmoor::kScaleVariable));
+    if (!scaleError.empty()) {
+      std::fprintf(stderr, "%s: %s\n", programName, scaleError.c_str());
+      return kUsageError;
     }
-    if (commandLine.recordFile) {
-      return ravenmoor::recordGame(programName, *commandLine.recordFile, existing, inTerminal);
-    }
-#endif
-    return ravenmoor::runInTerminal(ravenmoor::main, options);
   }
-#if RAVENMOOR_WITH_WINDOW
-  // A malformed scale in the environment is the player's own setting: refused before any window,
-  // as a malformed option is.
-  const std::string scaleError =
-      ravenmoor::applyScaleVariable(commandLine, std::getenv(ravenmoor::kScaleVariable));
-  if (!scaleError.empty()) {
-    std::fprintf(stderr, "%s: %s\n", programName, scaleError.c_str());
-    return kUsageError;
-  }
-  const ravenmoor::WindowOptions window{.scale = commandLine.scale,
-                                        .fullscreen = commandLine.fullscreen};
-  const ravenmoor::GameRunner inWindow =
-      [&window](const std::function<void(ravenmoor::Console&)>& game) {
-        return ravenmoor::runInWindow(game, window);
-      };
-  if (commandLine.replayFile && commandLine.headless) {
+#if RAVENMOOR_WITH_RECORDINGS
+  if (headless) {
     // A screenshot is as large as the window would be at a scale given; "auto" has no desktop
     // to fit here.
     const int scale = std::max(1, commandLine.scale.value_or(1));
@@ -113,13 +101,36 @@ int main(int argc, char* argv[]) {
                                          commandLine.screenshotFile.value_or(""), scale,
                                          commandLine.castFile.value_or(""), existing);
   }
+#endif
+  Runner run;
+#if RAVENMOOR_WITH_TERMINAL
+  ravenmoor::TerminalScreenOptions terminalOptions;
+  terminalOptions.reader = commandLine.reader;
+  terminalOptions.countdown = {ravenmoor::kCountdownRow, ravenmoor::kCountdownColumn,
+                               ravenmoor::kCountdownColumn + ravenmoor::kCountdownWidth - 1};
+  if (inTerminal) {
+    run = [&terminalOptions](const std::function<void(ravenmoor::Console&)>& game) {
+      return ravenmoor::runInTerminal(game, terminalOptions);
+    };
+  }
+#endif
+#if RAVENMOOR_WITH_WINDOW
+  const ravenmoor::WindowOptions window{.scale = commandLine.scale,
+                                        .fullscreen = commandLine.fullscreen};
+  if (!inTerminal) {
+    run = [&window](const std::function<void(ravenmoor::Console&)>& game) {
+      return ravenmoor::runInWindow(game, window);
+    };
+  }
+#endif
+#if RAVENMOOR_WITH_RECORDINGS
   if (commandLine.replayFile) {
-    return ravenmoor::replayGame(programName, *commandLine.replayFile, inWindow,
+    return ravenmoor::replayGame(programName, *commandLine.replayFile, run,
                                  commandLine.castFile.value_or(""), existing);
   }
   if (commandLine.recordFile) {
-    return ravenmoor::recordGame(programName, *commandLine.recordFile, existing, inWindow);
+    return ravenmoor::recordGame(programName, *commandLine.recordFile, existing, run);
   }
-  return ravenmoor::runInWindow(ravenmoor::main, window);
 #endif
+  return run(ravenmoor::main);
 }

@@ -8,7 +8,9 @@
 #include <sstream>
 
 #include "adventure/game_main.hpp"
+#if RAVENMOOR_WITH_TERMINAL
 #include "app/cast_replay.hpp"
+#endif
 #include "console/replay/headless_replay.hpp"
 #include "console/replay/page_digest.hpp"
 #include "console/replay/recorder.hpp"
@@ -16,7 +18,9 @@
 #include "console/replay/recording_output.hpp"
 #include "console/replay/recording_format.hpp"
 #include "console/replay/replayer.hpp"
+#if RAVENMOOR_WITH_PNG
 #include "console/screenshot/png_file.hpp"
+#endif
 #include "console/steady_clock_host.hpp"
 #include "console/whole_file_writer.hpp"
 #include "ravenmoor_version.hpp"
@@ -65,6 +69,7 @@ void reportOutcome(const char* programName, const std::string& file, const Repla
                outcome.problem.c_str());
 }
 
+#if RAVENMOOR_WITH_TERMINAL
 // Replays the recording into castFile, which appears whole or not at all; nothing after one line
 // on standard error when the file or the terminal output cannot be made.
 std::optional<HeadlessReplay> writeCast(const char* programName, const Recording& recording,
@@ -88,6 +93,7 @@ std::optional<HeadlessReplay> writeCast(const char* programName, const Recording
   }
   return std::move(cast.replay);
 }
+#endif
 
 }  // namespace
 
@@ -134,11 +140,16 @@ int replayGame(const char* programName, const std::string& replayFile, const Gam
                const std::string& castFile, ExistingFile existing) {
   const std::optional<Recording> recording = loadRecording(programName, replayFile);
   if (!recording) return kRecordingUnusable;
+#if RAVENMOOR_WITH_TERMINAL
   // The cast comes from a replay of its own, before the window opens: a replay is exact, so it
   // shows the same game, and a cast that cannot be written is known before anything is shown.
   if (!castFile.empty() && !writeCast(programName, *recording, castFile, existing)) {
     return kRecordingUnusable;
   }
+#else
+  // The program refuses --cast without the terminal.
+  static_cast<void>(castFile);
+#endif
   Replayer replayer(*recording);
   runGame([&replayer](Console& console) {
     console.attachAnswerSeam(&replayer);
@@ -155,14 +166,20 @@ int replayGameHeadless(const char* programName, const std::string& replayFile,
   const std::optional<Recording> recording = loadRecording(programName, replayFile);
   if (!recording) return kRecordingUnusable;
   std::optional<HeadlessReplay> cast;
+#if RAVENMOOR_WITH_TERMINAL
   if (!castFile.empty()) {
     cast = writeCast(programName, *recording, castFile, existing);
     if (!cast) return kRecordingUnusable;
   }
+#else
+  // The program refuses --cast without the terminal.
+  static_cast<void>(castFile);
+#endif
   const HeadlessReplay replay = cast ? *cast : replayHeadless(*recording, ravenmoor::main);
   reportOutcome(programName, replayFile, replay.outcome);
   std::printf("exit status %d, page 0 digest %s\n", replay.outcome.exitStatus,
               pageDigest(replay.finalPage0).c_str());
+#if RAVENMOOR_WITH_PNG
   std::string whyNot;
   if (!screenshotFile.empty() &&
       !writePng(screenshotFile, replay.finalPage0, scale, existing, whyNot)) {
@@ -170,6 +187,11 @@ int replayGameHeadless(const char* programName, const std::string& replayFile,
                  screenshotFile.c_str(), whyNot.c_str());
     return kRecordingUnusable;
   }
+#else
+  // The program refuses --screenshot without PNG.
+  static_cast<void>(screenshotFile);
+  static_cast<void>(scale);
+#endif
   return replay.outcome.exitStatus;
 }
 

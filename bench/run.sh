@@ -9,7 +9,8 @@ scripts/install-deps.sh
 build="${BUILD_DIR:-build-bench}"
 
 cmake -S . -B "$build" -G "Unix Makefiles" -DCMAKE_BUILD_TYPE=RelWithDebInfo \
-  -DRAVENMOOR_WITH_SDL=ON -DRAVENMOOR_TESTS=ON >/dev/null
+  -DRAVENMOOR_WITH_WINDOW=ON -DRAVENMOOR_WITH_TERMINAL=ON -DRAVENMOOR_WITH_RECORDINGS=ON \
+  -DRAVENMOOR_WITH_PNG=ON -DRAVENMOOR_TESTS=ON -DRAVENMOOR_SANITIZE= >/dev/null
 cmake --build "$build" -j"$(nproc)" --target input_pass_bench replay_bench \
   window_bench terminal_bench >/dev/null
 

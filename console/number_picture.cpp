@@ -2,11 +2,12 @@
 // Pure functions; runs on the game thread.
 #include "console/number_picture.hpp"
 
-#include <array>
-#include <charconv>
 #include <cmath>
 #include <cstddef>
 #include <optional>
+#include <string>
+
+#include "console/shortest_digits.hpp"
 
 namespace ravenmoor {
 
@@ -65,26 +66,9 @@ void incrementDigits(std::string& digits) {
 // Rounds |value| to the given decimals on its shortest decimal digits: 59.9996f is taken as
 // 59.9996, not as the binary value just below it, so three decimals give 60.000.
 RoundedMagnitude roundMagnitude(float value, int decimals) {
-  std::array<char, 64> buffer{};
-  const auto result = std::to_chars(buffer.data(), buffer.data() + buffer.size(), std::fabs(value),
-                                    std::chars_format::scientific);
-  const std::string_view printed(buffer.data(),
-                                 static_cast<std::size_t>(result.ptr - buffer.data()));
-
-  // printed is "d.ddde+XX" or "de-XX": the significant digits, then the power of ten of the first.
-  const std::size_t exponentMark = printed.find('e');
-  std::string digits;
-  for (const char character : printed.substr(0, exponentMark)) {
-    if (character != '.') {
-      digits += character;
-    }
-  }
-  std::string_view exponentText = printed.substr(exponentMark + 1);
-  if (!exponentText.empty() && exponentText.front() == '+') {
-    exponentText.remove_prefix(1);  // from_chars takes "-" but not "+"
-  }
-  int exponent = 0;
-  std::from_chars(exponentText.data(), exponentText.data() + exponentText.size(), exponent);
+  const DecimalDigits shortest = shortestDigits(std::fabs(value));
+  const std::string& digits = shortest.digits;
+  const int exponent = shortest.exponent;
 
   const int digitsBeforePoint = exponent + 1;
   const int digitCount = static_cast<int>(digits.size());

@@ -41,9 +41,6 @@ struct ScaleChoice {
 // the picture fills them at their largest whole scale.)
 ScaleChoice chooseScale(std::optional<int> requested, const DesktopSignals& desktop);
 
-// The value of Xft.dpi in an X resource database's text, when it holds one.
-std::optional<double> xftDpiFrom(std::string_view resources);
-
 // Where the picture goes in an output (a fullscreen window, or a window drawn at a finer pixel
 // size): the largest whole scale that fits, at least 1, centred.
 struct Placement {

@@ -6,6 +6,7 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 scripts/install-deps.sh --play
 cmake -S . -B build-play -DCMAKE_BUILD_TYPE=RelWithDebInfo -DRAVENMOOR_TESTS=OFF \
-  -DRAVENMOOR_WITH_SDL=ON -DRAVENMOOR_FUZZ=OFF -DRAVENMOOR_SANITIZE= >/dev/null
+  -DRAVENMOOR_WITH_WINDOW=ON -DRAVENMOOR_WITH_TERMINAL=ON -DRAVENMOOR_WITH_RECORDINGS=ON \
+  -DRAVENMOOR_WITH_PNG=ON -DRAVENMOOR_FUZZ=OFF -DRAVENMOOR_SANITIZE= >/dev/null
 cmake --build build-play --target ravenmoor -j"$(nproc)"
 exec build-play/app/ravenmoor "$@"

@@ -20,16 +20,23 @@ fail_empty_stage() {
 # Every option a stage relies on is given, so a folder configured by hand or by another script
 # cannot change what the stage builds.
 common_options=(-DRAVENMOOR_FUZZ=OFF -DRAVENMOOR_TESTS=ON)
+# The optional parts. The first stage has them all (and its tests build the console, the game and
+# the recordings again with none); the sanitizer stages are the build without the window, which
+# plays, records and replays in the terminal alone.
+all_parts=(-DRAVENMOOR_WITH_WINDOW=ON -DRAVENMOOR_WITH_TERMINAL=ON -DRAVENMOOR_WITH_RECORDINGS=ON
+  -DRAVENMOOR_WITH_PNG=ON)
+terminal_only=(-DRAVENMOOR_WITH_WINDOW=OFF -DRAVENMOOR_WITH_TERMINAL=ON
+  -DRAVENMOOR_WITH_RECORDINGS=ON -DRAVENMOOR_WITH_PNG=ON)
 
 echo "== build and test (RelWithDebInfo)"
-cmake -S . -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo "${common_options[@]}" \
-  -DRAVENMOOR_WITH_SDL=ON -DRAVENMOOR_SANITIZE= >/dev/null
+cmake -S . -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo "${common_options[@]}" "${all_parts[@]}" \
+  -DRAVENMOOR_SANITIZE= >/dev/null
 cmake --build build -j"$jobs"
 ctest --test-dir build --output-on-failure --no-tests=error -j"$jobs"
 stage_ran_tests
 
 echo "== unit and game tests under AddressSanitizer and UndefinedBehaviorSanitizer"
-cmake -S . -B build-asan -DCMAKE_BUILD_TYPE=Debug "${common_options[@]}" -DRAVENMOOR_WITH_SDL=OFF \
+cmake -S . -B build-asan -DCMAKE_BUILD_TYPE=Debug "${common_options[@]}" "${terminal_only[@]}" \
   -DRAVENMOOR_SANITIZE=address,undefined >/dev/null
 cmake --build build-asan -j"$jobs"
 ctest --test-dir build-asan --output-on-failure --no-tests=error -j"$jobs"
@@ -37,7 +44,7 @@ stage_ran_tests
 
 echo "== console tests under ThreadSanitizer"
 cmake -S . -B build-tsan -DCMAKE_BUILD_TYPE=RelWithDebInfo "${common_options[@]}" \
-  -DRAVENMOOR_WITH_SDL=OFF -DRAVENMOOR_SANITIZE=thread >/dev/null
+  "${terminal_only[@]}" -DRAVENMOOR_SANITIZE=thread >/dev/null
 cmake --build build-tsan --target console_tests -j"$jobs"
 build-tsan/tests/console_tests | tee "$logs/tsan.log"
 grep -Eq '^\[  PASSED  \] [1-9][0-9]* test' "$logs/tsan.log" || fail_empty_stage ThreadSanitizer
@@ -47,7 +54,8 @@ echo "== fuzzers: a minute of random key streams and clock jumps, half a minute 
 # Every input plays a whole game on the virtual clock; the harness aborts on any broken rule and
 # the sanitizers on any fault. The work corpus starts afresh from the committed seeds each run.
 CC=clang CXX=clang++ cmake -S . -B build-fuzz -DCMAKE_BUILD_TYPE=RelWithDebInfo -DRAVENMOOR_FUZZ=ON \
-  -DRAVENMOOR_TESTS=OFF -DRAVENMOOR_WITH_SDL=OFF -DRAVENMOOR_SANITIZE=address,undefined \
+  -DRAVENMOOR_TESTS=OFF -DRAVENMOOR_WITH_WINDOW=OFF -DRAVENMOOR_WITH_TERMINAL=OFF \
+  -DRAVENMOOR_WITH_RECORDINGS=ON -DRAVENMOOR_WITH_PNG=OFF -DRAVENMOOR_SANITIZE=address,undefined \
   -DCMAKE_CXX_FLAGS=-fsanitize=fuzzer-no-link >/dev/null
 cmake --build build-fuzz --target game_fuzzer recording_fuzzer -j"$jobs"
 rm -rf build-fuzz/corpus build-fuzz/recording-corpus

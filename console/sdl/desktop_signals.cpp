@@ -6,6 +6,8 @@
 #include <cstdlib>
 #include <string_view>
 
+#include "console/sdl/x_resources.hpp"
+
 namespace ravenmoor {
 
 namespace {

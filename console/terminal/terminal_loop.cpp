@@ -5,16 +5,11 @@
 
 #include <algorithm>
 #include <array>
-#include <chrono>
-#include <cmath>
 #include <optional>
 
+#include "console/host/host_loop_step.hpp"
+
 namespace ravenmoor {
-namespace {
-
-using Clock = std::chrono::steady_clock;
-
-}  // namespace
 
 TerminalLoop::TerminalLoop(Console& console, TerminalHost& host, TerminalScreen& screen,
                            SignalInbox& signals, const GameThread& game)
@@ -26,22 +21,20 @@ TerminalLoop::TerminalLoop(Console& console, TerminalHost& host, TerminalScreen&
       keyboard_(screen.inputDescriptor(), console, [this] { suspend(); }) {}
 
 void TerminalLoop::run() {
-  const auto period = std::chrono::duration_cast<Clock::duration>(
-      std::chrono::duration<double, std::milli>(kRefreshPeriodMs));
-  Clock::time_point nextRefresh = Clock::now();
+  HostLoopStep step(console_);
+  const HostLoopStep::Show show = [this](const Picture& picture) { screen_.show(picture); };
   while (!game_.ended()) {
-    const std::chrono::duration<double, std::milli> untilRefresh = nextRefresh - Clock::now();
-    int timeoutMs =
-        untilRefresh.count() > 0 ? static_cast<int>(std::ceil(untilRefresh.count())) : 0;
+    int waitMs = step.waitMs();
+    // A key sequence cut short is decided once its pause has passed.
     if (const std::optional<int> untilSettle = keyboard_.msUntilSettle()) {
-      timeoutMs = std::min(timeoutMs, *untilSettle);
+      waitMs = waitMs < 0 ? *untilSettle : std::min(waitMs, *untilSettle);
     }
     std::array<pollfd, 3> waits{{
         {host_.wakeDescriptor(), POLLIN, 0},
         {signals_.descriptor(), POLLIN, 0},
         {terminalGone_ ? -1 : screen_.inputDescriptor(), POLLIN, 0},
     }};
-    if (poll(waits.data(), waits.size(), timeoutMs) > 0) {
+    if (poll(waits.data(), waits.size(), waitMs) > 0) {
       if (waits[0].revents != 0) host_.drainWakeUps();
       if (waits[1].revents != 0) {
         while (const std::optional<int> signal = signals_.take()) handleSignal(*signal);
@@ -53,18 +46,7 @@ void TerminalLoop::run() {
       }
     }
     keyboard_.settleIfDue();
-    // The game waits until its presented picture is taken, so this one is never newer than a
-    // refresh taken below.
-    if (std::optional<Picture> presented = host_.takePresentedPicture()) screen_.show(*presented);
-    const Clock::time_point now = Clock::now();
-    if (now >= nextRefresh) {
-      if (std::optional<Picture> refreshed = console_.takeRefreshPicture()) {
-        screen_.show(*refreshed);
-      }
-      nextRefresh += period;
-      // After a stall (a suspension, say), start the schedule again instead of catching up.
-      if (nextRefresh <= now) nextRefresh = now + period;
-    }
+    step.run(host_.takePresentedPicture(), show);
   }
 }
 

@@ -1,5 +1,5 @@
 // The window's scale: the player's request, the desktop's signals in their order, the fit on the
-// desktop, the X resource database's Xft.dpi, and the picture's place in a fullscreen output.
+// desktop, and the picture's place in a fullscreen output.
 #include "console/window_scale.hpp"
 
 #include <gtest/gtest.h>
@@ -120,16 +120,6 @@ TEST(WindowScaleTest, ScalesAsThePlayerWritesThem) {
   for (const char* bad : {"0", "9", "-1", "", "2x", " 2", "Auto", "1.0"}) {
     EXPECT_EQ(scaleFromText(bad), std::nullopt) << '"' << bad << '"';
   }
-}
-
-TEST(WindowScaleTest, XftDpiIsReadFromTheResourceDatabase) {
-  EXPECT_EQ(xftDpiFrom("Xft.dpi:\t192\n"), 192);
-  EXPECT_EQ(xftDpiFrom("Xft.antialias:\t1\nXft.dpi:\t144.5\nXft.hinting:\t1\n"), 144.5);
-  EXPECT_EQ(xftDpiFrom("*background:\tblack\n  Xft.dpi:  120"), 120);
-  EXPECT_EQ(xftDpiFrom(""), std::nullopt);
-  EXPECT_EQ(xftDpiFrom("Xft.dpiX:\t192\n"), std::nullopt);
-  EXPECT_EQ(xftDpiFrom("Xft.dpi:\tlarge\n"), std::nullopt);
-  EXPECT_EQ(xftDpiFrom("XTerm*Xft.dpi:\t192\n"), std::nullopt);
 }
 
 TEST(WindowScaleTest, APictureIsCentredAtTheLargestWholeScaleThatFits) {

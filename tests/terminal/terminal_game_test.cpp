@@ -365,8 +365,7 @@ bool shows(const PtyTerminal& terminal, std::string_view text) {
 }
 
 TEST_F(TerminalGame, AGameRecordedInTheTerminalReplaysThereAtItsPaceAndKeysReachNothing) {
-  if (!RAVENMOOR_HAS_RECORDINGS)
-    GTEST_SKIP() << "this build has no recordings (built without the window)";
+  if (!RAVENMOOR_HAS_RECORDINGS) GTEST_SKIP() << "this build has no recordings";
   char path[] = "/tmp/ravenmoor-terminal-recording-XXXXXX";
   const int descriptor = mkstemp(path);
   ASSERT_GE(descriptor, 0);
@@ -409,8 +408,7 @@ TEST_F(TerminalGame, AGameRecordedInTheTerminalReplaysThereAtItsPaceAndKeysReach
 }
 
 TEST_F(TerminalGame, CtrlCEndsAReplayInTheTerminalAtOnce) {
-  if (!RAVENMOOR_HAS_RECORDINGS)
-    GTEST_SKIP() << "this build has no recordings (built without the window)";
+  if (!RAVENMOOR_HAS_RECORDINGS) GTEST_SKIP() << "this build has no recordings";
   start({"--terminal", "--replay", RAVENMOOR_SOURCE_DIR "/tests/recordings/victory.jsonl"});
   ASSERT_TRUE(terminal->waitForText(kIntroductionText)) << terminal->describe();
   terminal->type("\x03");

@@ -1,0 +1,22 @@
+// The optional parts a build of the program has, and the command-line options each one carries:
+// a build without a part refuses that part's options instead of ignoring them. Any thread.
+#pragma once
+
+#include <string>
+
+#include "app/command_line.hpp"
+
+namespace ravenmoor {
+
+struct OptionalParts {
+  bool window = true;      // the game in a window
+  bool terminal = true;    // the game in a terminal, and casts, which are drawn as a terminal
+  bool recordings = true;  // recording and replaying games
+  bool png = true;         // screenshots saved as PNG files
+};
+
+// One line saying which option asks for a part that parts lacks ("this build has no window:
+// --scale is not available"), or an empty string when the build can do all that was asked.
+std::string missingPartError(const CommandLine& commandLine, const OptionalParts& parts);
+
+}  // namespace ravenmoor

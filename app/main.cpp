@@ -16,6 +16,7 @@
 #include "app/recorded_runs.hpp"
 #endif
 #if RAVENMOOR_WITH_TERMINAL
+#include "console/terminal/run_in_reader.hpp"
 #include "console/terminal/run_in_terminal.hpp"
 #endif
 #if RAVENMOOR_WITH_WINDOW
@@ -104,11 +105,16 @@ int main(int argc, char* argv[]) {
 #endif
   Runner run;
 #if RAVENMOOR_WITH_TERMINAL
-  ravenmoor::TerminalScreenOptions terminalOptions;
-  terminalOptions.reader = commandLine.reader;
-  terminalOptions.countdown = {ravenmoor::kCountdownRow, ravenmoor::kCountdownColumn,
-                               ravenmoor::kCountdownColumn + ravenmoor::kCountdownWidth - 1};
-  if (inTerminal) {
+  const ravenmoor::TerminalScreenOptions terminalOptions;
+  const ravenmoor::ReaderOptions readerOptions{
+      .countdown = ravenmoor::CountdownPlace{
+          ravenmoor::kCountdownRow, ravenmoor::kCountdownColumn,
+          ravenmoor::kCountdownColumn + ravenmoor::kCountdownWidth - 1}};
+  if (inTerminal && commandLine.reader) {
+    run = [&readerOptions](const std::function<void(ravenmoor::Console&)>& game) {
+      return ravenmoor::runInReader(game, readerOptions);
+    };
+  } else if (inTerminal) {
     run = [&terminalOptions](const std::function<void(ravenmoor::Console&)>& game) {
       return ravenmoor::runInTerminal(game, terminalOptions);
     };

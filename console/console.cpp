@@ -173,6 +173,7 @@ std::string Console::takeTypedKey() {
     // pressed meanwhile are not swallowed. A wait must not spin a core, nor wake for nothing:
     // it blocks until a key or a close request wakes it (the game looks at no clock in its key
     // waits, so there is nothing else to wait for).
+    if (idlePolls_ == kPollsBeforeBlocking + 1) host_.keyWaitBegan();
     sleepUntilWoken();
     endIfCloseRequested();
     key = keys_.takeTyped();

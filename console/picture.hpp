@@ -28,6 +28,9 @@ struct Picture {
   std::vector<std::uint8_t> pixels;  // kScreenWidthPx * kScreenHeightPx colour numbers, or none
   std::vector<ScreenCell> cells{};   // kTextCells cells, row by row
   std::optional<CellPosition> inputCursor{};  // where the typed line ends, during command input
+  // Counts the typed lines begun so far: a new number when a new line is begun, so that a line
+  // begun right after another one is told apart from the same line edited.
+  std::uint32_t typedLine = 0;
 };
 
 }  // namespace ravenmoor

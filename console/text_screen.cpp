@@ -239,6 +239,7 @@ void TextScreen::setInputCursor(int row, int column) {
   const std::optional<CellPosition> wanted =
       hide ? std::nullopt : std::optional<CellPosition>(CellPosition{row, column});
   if (wanted == inputCursor_) return;  // set every pass of the input: no new picture for that
+  if (wanted && !inputCursor_) ++typedLine_;
   inputCursor_ = wanted;
   ++page0Version_;
 }
@@ -258,6 +259,7 @@ void TextScreen::snapshotPage0Into(Picture& picture, PictureContent content) con
   }
   picture.cells.assign(page0_.cells.begin(), page0_.cells.end());
   picture.inputCursor = inputCursor_;
+  picture.typedLine = typedLine_;
 }
 
 std::uint64_t TextScreen::page0Version() const {

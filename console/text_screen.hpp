@@ -68,6 +68,7 @@ class TextScreen {
   ScreenPage page0_;
   std::unique_ptr<ScreenPage> page1_;        // born at the first copyPage that names it
   std::optional<CellPosition> inputCursor_;  // where the typed line ends, while one is typed
+  std::uint32_t typedLine_ = 0;              // typed lines begun: the cursor appeared this often
   std::uint64_t page0Version_ = 0;
 };
 

@@ -18,14 +18,6 @@ std::size_t indexOf(int row, int column) {
   return std::size_t(row - 1) * kTextColumns + std::size_t(column - 1);
 }
 
-std::string regionText(const std::vector<ScreenCell>& cells, const CountdownPlace& place) {
-  std::string text;
-  for (int column = place.firstColumn; column <= place.lastColumn; ++column) {
-    text += cells[indexOf(place.row, column)].character;
-  }
-  return text;
-}
-
 std::string tooSmallMessage(int rows, int columns) {
   return "Ravenmoor needs a terminal of 80 x 30 (this one is " + std::to_string(columns) + " x " +
          std::to_string(rows) + ")";
@@ -146,17 +138,6 @@ void TerminalScreen::paintTooSmall() {
 void TerminalScreen::paint() {
   if (gone_ || tooSmall_) return;
   const std::vector<ScreenCell>* cells = &wanted_;
-  std::vector<ScreenCell> heldBack;
-  if (options_.reader && !countdownWorthWriting(regionText(drawn_, options_.countdown),
-                                                regionText(wanted_, options_.countdown))) {
-    // Everything but the countdown, which keeps what the terminal shows.
-    heldBack = wanted_;
-    const CountdownPlace& place = options_.countdown;
-    for (int column = place.firstColumn; column <= place.lastColumn; ++column) {
-      heldBack[indexOf(place.row, column)] = drawn_[indexOf(place.row, column)];
-    }
-    cells = &heldBack;
-  }
   bool changed = false;
   for (int index = 0; index < kTextCells; ++index) {
     const ScreenCell& cell = (*cells)[std::size_t(index)];

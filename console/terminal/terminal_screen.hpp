@@ -13,7 +13,6 @@
 #include <vector>
 
 #include "console/picture.hpp"
-#include "console/terminal/reader_throttle.hpp"
 #include "console/terminal/terminal_colours.hpp"
 
 struct screen;  // ncurses' SCREEN
@@ -21,10 +20,6 @@ struct screen;  // ncurses' SCREEN
 namespace ravenmoor {
 
 struct TerminalScreenOptions {
-  // Hold the countdown back to one write every ten seconds, for screen readers.
-  bool reader = false;
-  // Where the game draws its countdown; used when reader is set.
-  CountdownPlace countdown{2, 32, 42};
   // The terminfo name of the terminal written to; empty: the environment's TERM.
   std::string terminalType;
   // The terminal's size when the output is no terminal that can be asked (a file); 0: ask it.

@@ -1,6 +1,6 @@
 // The real binary played in a pseudo-terminal, its screen read back through a terminal emulator:
 // the shared whole game, the countdown and the cursor at the prompt, every ending, every way to
-// close, a terminal too small and resized back, suspension, a hang-up, the reader option, a game
+// close, a terminal too small and resized back, suspension, a hang-up, a game
 // recorded and replayed in the terminal, and the terminal's modes after every exit compared with
 // those before the start.
 #include <gtest/gtest.h>
@@ -335,25 +335,6 @@ TEST_F(TerminalGame, CtrlZGivesTheTerminalBackAndTheScreenReturnsOnResume) {
   EXPECT_TRUE(waitForCountdown()) << "the game goes on after the resume" << terminal->describe();
   terminal->type("\x03");
   expectCleanExit("Ctrl+C after the resume");
-}
-
-TEST_F(TerminalGame, ForScreenReadersTheCountdownIsWrittenOnlyAtTenSecondSteps) {
-  start({"--reader"});
-  ASSERT_TRUE(terminal->waitForText(kIntroductionText)) << terminal->describe();
-  terminal->pump(200ms);
-  terminal->type(" ");
-  ASSERT_TRUE(waitForCountdown()) << terminal->describe();
-  // The full ten minutes may show first; leaving them crosses a minute, which is always written.
-  ASSERT_TRUE(terminal->waitUntil([&] { return countdown().find("9:5") != std::string::npos; }, 5s))
-      << terminal->describe();
-  const std::string first = countdown();
-  // The first step below ten minutes ends ten seconds after the start; this watches inside it.
-  terminal->pump(2500ms);
-  EXPECT_EQ(countdown(), first) << "the countdown was written within its ten-second step";
-  terminal->type("nor");
-  EXPECT_TRUE(terminal->waitForText("> NOR")) << "typing still shows at once";
-  terminal->type("\x03");
-  expectCleanExit("Ctrl+C in reader mode");
 }
 
 // Whether any row of the screen holds text.

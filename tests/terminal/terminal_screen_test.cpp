@@ -1,6 +1,6 @@
 // The terminal screen on its own, writing to a file that a terminal emulator (libvterm) then
 // reads: what it shows, that only changed cells are written and an unchanged picture writes
-// nothing, the input cursor, and the countdown held back for screen readers.
+// nothing, and the input cursor.
 #include "console/terminal/terminal_screen.hpp"
 
 #include <gtest/gtest.h>
@@ -105,9 +105,8 @@ void write(Picture& picture, int row, int column, std::string_view text, int for
 
 class TerminalScreenTest : public ::testing::Test {
  protected:
-  void open(bool reader = false) {
+  void open() {
     TerminalScreenOptions options;
-    options.reader = reader;
     options.terminalType = "xterm-256color";
     options.rows = kTextRows;
     options.columns = kTextColumns;
@@ -164,30 +163,6 @@ TEST_F(TerminalScreenTest, TheCursorShowsOnlyWhereTheTypedLineEnds) {
   screen->show(picture);
   terminal.readNew();
   EXPECT_FALSE(terminal.cursorVisible());
-}
-
-TEST_F(TerminalScreenTest, ForScreenReadersTheCountdownWaitsForItsNextTenSecondStep) {
-  open(/*reader=*/true);
-  Picture picture = blankPicture();
-  write(picture, 2, 32, "  9:59.900");
-  screen->show(picture);
-  terminal.readNew();
-  EXPECT_EQ(terminal.row(2), std::string(31, ' ') + "  9:59.900") << "its first appearance";
-
-  write(picture, 2, 32, "  9:50.000");
-  screen->show(picture);
-  EXPECT_EQ(terminal.readNew(), 0u) << "within the same ten seconds nothing is written";
-
-  write(picture, 22, 1, "> N");  // other cells still go out at once
-  screen->show(picture);
-  EXPECT_GT(terminal.readNew(), 0u);
-  EXPECT_EQ(terminal.row(22), "> N");
-  EXPECT_EQ(terminal.row(2), std::string(31, ' ') + "  9:59.900");
-
-  write(picture, 2, 32, "  9:49.967");
-  screen->show(picture);
-  terminal.readNew();
-  EXPECT_EQ(terminal.row(2), std::string(31, ' ') + "  9:49.967");
 }
 
 }  // namespace

@@ -1,0 +1,132 @@
+#include "console/terminal/reader_loop.hpp"
+
+#include <poll.h>
+#include <signal.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <array>
+#include <cerrno>
+#include <optional>
+
+#include "console/host/host_loop_step.hpp"
+
+namespace ravenmoor {
+
+termios readerModesFrom(const termios& before) {
+  termios modes = before;
+  modes.c_iflag &= ~tcflag_t(ICRNL | INLCR | IGNCR | IXON | ISTRIP | BRKINT | INPCK);
+  modes.c_lflag &= ~tcflag_t(ICANON | ECHO | ECHONL | ISIG | IEXTEN);
+  modes.c_cc[VMIN] = 1;
+  modes.c_cc[VTIME] = 0;
+  return modes;
+}
+
+ReaderLoop::ReaderLoop(Console& console, ReaderHost& host, SignalInbox& signals,
+                       const GameThread& game, Narrator& narrator, int keys, int out,
+                       const termios& before)
+    : console_(console),
+      host_(host),
+      signals_(signals),
+      game_(game),
+      narrator_(narrator),
+      keysDescriptor_(keys),
+      outDescriptor_(out),
+      before_(before),
+      keyboard_(keys, console, [this] { suspend(); }) {}
+
+void ReaderLoop::run() {
+  HostLoopStep step(console_);
+  const HostLoopStep::Show refreshed = [this](const Picture& picture) {
+    say(narrator_.refreshed(picture));
+  };
+  while (!game_.ended()) {
+    int waitMs = step.waitMs();
+    if (const std::optional<int> untilSettle = keyboard_.msUntilSettle()) {
+      waitMs = waitMs < 0 ? *untilSettle : std::min(waitMs, *untilSettle);
+    }
+    std::array<pollfd, 3> waits{{
+        {host_.wakeDescriptor(), POLLIN, 0},
+        {signals_.descriptor(), POLLIN, 0},
+        {terminalGone_ ? -1 : keysDescriptor_, POLLIN, 0},
+    }};
+    if (poll(waits.data(), waits.size(), waitMs) > 0) {
+      if (waits[0].revents != 0) host_.drainWakeUps();
+      if (waits[1].revents != 0) {
+        while (const std::optional<int> signal = signals_.take()) handleSignal(*signal);
+      }
+      if (!terminalGone_ && (waits[2].revents & POLLIN) != 0) {
+        if (!keyboard_.readAvailable()) loseTerminal();
+      } else if (!terminalGone_ && (waits[2].revents & (POLLHUP | POLLERR | POLLNVAL)) != 0) {
+        loseTerminal();
+      }
+    }
+    keyboard_.settleIfDue();
+    // A presented picture is a whole frame, said at once; a refresh is only kept.
+    if (std::optional<Picture> presented = host_.takePresentedPicture()) {
+      say(narrator_.presented(*presented));
+    }
+    step.run(std::nullopt, refreshed);
+    if (host_.takeKeyWaitBegan()) {
+      // The screen the game waits on stands complete: the latest refresh first, then the words.
+      if (std::optional<Picture> latest = console_.takeRefreshPicture()) refreshed(*latest);
+      say(narrator_.keyWaitBegan());
+    }
+  }
+}
+
+void ReaderLoop::finish() {
+  if (std::optional<Picture> latest = console_.takeRefreshPicture()) {
+    say(narrator_.refreshed(*latest));
+  }
+  say(narrator_.finish());
+}
+
+void ReaderLoop::say(const std::string& text) {
+  std::size_t done = 0;
+  while (!terminalGone_ && done < text.size()) {
+    const ssize_t written = write(outDescriptor_, text.data() + done, text.size() - done);
+    if (written > 0) {
+      done += static_cast<std::size_t>(written);
+    } else if (written < 0 && errno != EINTR) {
+      loseTerminal();
+    }
+  }
+}
+
+void ReaderLoop::handleSignal(int signal) {
+  switch (signal) {
+    case SIGTSTP:
+      suspend();
+      break;
+    case SIGCONT:
+      // Continued after a stop the program did not ask for: the modes may be anything.
+      if (!terminalGone_) {
+        const termios reading = readerModesFrom(before_);
+        tcsetattr(keysDescriptor_, TCSANOW, &reading);
+      }
+      break;
+    default:
+      // A resize changes nothing in lines.
+      break;
+  }
+}
+
+void ReaderLoop::suspend() {
+  if (terminalGone_) return;
+  tcsetattr(keysDescriptor_, TCSANOW, &before_);
+  // The game's clock runs on meanwhile, as it does on every screen.
+  stopUntilContinued();
+  const termios reading = readerModesFrom(before_);
+  tcsetattr(keysDescriptor_, TCSANOW, &reading);
+}
+
+void ReaderLoop::loseTerminal() {
+  if (terminalGone_) return;
+  terminalGone_ = true;
+  console_.closeRequested();
+  // A presentation that waits for the main thread returns at once.
+  host_.stopTakingPictures();
+}
+
+}  // namespace ravenmoor

@@ -1,0 +1,54 @@
+// The main thread's loop of the reader mode: keys, signals and pictures in, the narrator's plain
+// lines out on standard output. Nothing but text is written: no cursor addressing, no alternate
+// screen, no colours, so any terminal (a dumb one too) and any screen reader or braille display
+// that follows standard output can carry it. Returns when the game has ended.
+#pragma once
+
+#include <termios.h>
+
+#include <string>
+
+#include "console/console.hpp"
+#include "console/host/game_thread.hpp"
+#include "console/narrator.hpp"
+#include "console/terminal/reader_host.hpp"
+#include "console/terminal/terminal_keyboard.hpp"
+#include "console/terminal/terminal_signals.hpp"
+
+namespace ravenmoor {
+
+// The terminal's modes for the reader: every key byte as it comes, nothing echoed, Ctrl+C and
+// Ctrl+Z read as keys; output as the terminal had it (a new line still returns the carriage).
+termios readerModesFrom(const termios& before);
+
+class ReaderLoop {
+ public:
+  // keys: the terminal's descriptor for keys and modes; out: where the narration goes. before:
+  // the modes to give back during a suspension.
+  ReaderLoop(Console& console, ReaderHost& host, SignalInbox& signals, const GameThread& game,
+             Narrator& narrator, int keys, int out, const termios& before);
+
+  void run();
+  // Says what is left once the game has ended, and ends the last line.
+  void finish();
+
+ private:
+  void say(const std::string& text);
+  void handleSignal(int signal);
+  void suspend();
+  // The terminal hung up: close the game and write nothing more.
+  void loseTerminal();
+
+  Console& console_;
+  ReaderHost& host_;
+  SignalInbox& signals_;
+  const GameThread& game_;
+  Narrator& narrator_;
+  const int keysDescriptor_;
+  const int outDescriptor_;
+  const termios before_;
+  TerminalKeyboard keyboard_;
+  bool terminalGone_ = false;
+};
+
+}  // namespace ravenmoor

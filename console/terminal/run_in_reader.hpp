@@ -1,0 +1,24 @@
+// Runs a game in the reader mode: the terminal the program was started from becomes a plain line
+// device (keys read as they come, nothing echoed), the game runs on its own thread, and the
+// narrator's lines go to standard output until the game ends; then the terminal's modes are given
+// back. Needs no terminal type: TERM=dumb, or none at all, plays as well.
+#pragma once
+
+#include <functional>
+#include <optional>
+
+#include "console/console.hpp"
+#include "console/narrator.hpp"
+
+namespace ravenmoor {
+
+struct ReaderOptions {
+  // Where the game draws its countdown, whose minutes are said as lines of their own.
+  std::optional<CountdownPlace> countdown;
+};
+
+// Returns the game's exit status, or 1 after one line on standard error when standard input is
+// no terminal or the game cannot start.
+int runInReader(const std::function<void(Console&)>& gameMain, const ReaderOptions& options);
+
+}  // namespace ravenmoor

@@ -104,11 +104,25 @@ std::string Narrator::say(const Picture& picture) {
   return out;
 }
 
+std::string Narrator::countdownText(const Picture& picture) const {
+  std::string text;
+  for (int column = countdown_->firstColumn; column <= countdown_->lastColumn; ++column) {
+    text += picture.cells[std::size_t(countdown_->row - 1) * kTextColumns +
+                          std::size_t(column - 1)]
+                .character;
+  }
+  return text;
+}
+
 std::string Narrator::rowText(const Picture& picture, int row) const {
+  // The countdown's place is left out only while a countdown stands there: other screens have
+  // their own text in it.
+  const bool countdownRow =
+      countdown_ && row == countdown_->row && countdownSeconds(countdownText(picture));
   std::string text(kTextColumns, ' ');
   for (int column = 1; column <= kTextColumns; ++column) {
-    const bool inCountdown = countdown_ && row == countdown_->row &&
-                             column >= countdown_->firstColumn && column <= countdown_->lastColumn;
+    const bool inCountdown = countdownRow && column >= countdown_->firstColumn &&
+                             column <= countdown_->lastColumn;
     if (inCountdown) continue;
     text[std::size_t(column - 1)] = printable(
         picture.cells[std::size_t(row - 1) * kTextColumns + std::size_t(column - 1)].character);
@@ -131,13 +145,7 @@ std::string Narrator::rowsOf(const Picture& picture, int inputRow) {
 
 std::string Narrator::countdownLines(const Picture& picture) {
   if (!countdown_) return {};
-  std::string text;
-  for (int column = countdown_->firstColumn; column <= countdown_->lastColumn; ++column) {
-    text += picture.cells[std::size_t(countdown_->row - 1) * kTextColumns +
-                          std::size_t(column - 1)]
-                .character;
-  }
-  const std::optional<double> secondsLeft = countdownSeconds(text);
+  const std::optional<double> secondsLeft = countdownSeconds(countdownText(picture));
   // Another screen: the time runs on unseen, and the next countdown is measured against the last.
   if (!secondsLeft) return {};
   std::string out;

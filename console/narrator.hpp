@@ -55,6 +55,7 @@ class Narrator {
   // Starts a line of its own when the output stands inside one (the echo of a typed command).
   std::string startLine();
   std::string rowText(const Picture& picture, int row) const;
+  std::string countdownText(const Picture& picture) const;
 
   const std::optional<CountdownPlace> countdown_;
   std::optional<Picture> latest_;

@@ -158,6 +158,7 @@ bool PtyTerminal::readOnce(int waitMs) {
     if (got <= 0) break;
     any = true;
     bytesRead_ += static_cast<std::size_t>(got);
+    written_.append(buffer, static_cast<std::size_t>(got));
     vterm_input_write(vterm_, buffer, static_cast<std::size_t>(got));
   }
   vterm_screen_flush_damage(screen_);

@@ -84,6 +84,8 @@ class PtyTerminal {
   pid_t pid() const { return pid_; }
   // Bytes the program has written so far.
   std::size_t bytesRead() const { return bytesRead_; }
+  // Every byte the program has written so far, as written.
+  const std::string& written() const { return written_; }
 
  private:
   // Reads what is there, waiting at most waitMs for the first byte; false when nothing came (or
@@ -107,6 +109,7 @@ class PtyTerminal {
   bool altScreen_ = false;
   bool cursorVisible_ = true;
   std::size_t bytesRead_ = 0;
+  std::string written_;
 };
 
 // Whether two sets of terminal modes are the same in every flag and control character.

@@ -1,0 +1,176 @@
+// The reader mode played in a pseudo-terminal: plain lines on a dumb terminal and on a capable
+// one alike (no escape sequence at all: no cursor addressing, no alternate screen, no colours),
+// each line of the victory said once, the countdown's minutes on a fast clock, and the terminal's
+// modes as they were after every way out.
+#include <gtest/gtest.h>
+#include <signal.h>
+
+#include <algorithm>
+#include <chrono>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "adventure/texts.hpp"
+#include "tests/terminal/pty_terminal.hpp"
+
+namespace ravenmoor::testing {
+namespace {
+
+using namespace std::chrono_literals;
+
+constexpr const char* kIntroductionText = "For months you have followed its trail";
+
+// The lines written, without the carriage returns the terminal adds.
+std::vector<std::string> linesOf(const std::string& written) {
+  std::vector<std::string> lines(1);
+  for (const char c : written) {
+    if (c == '\r') continue;
+    if (c == '\n') {
+      lines.emplace_back();
+    } else {
+      lines.back() += c;
+    }
+  }
+  return lines;
+}
+
+std::size_t countOf(const std::vector<std::string>& lines, std::string_view line) {
+  return static_cast<std::size_t>(std::count(lines.begin(), lines.end(), line));
+}
+
+class ReaderGame : public ::testing::Test {
+ protected:
+  void start(const std::string& term, std::vector<std::string> extraEnvironment = {}) {
+    PtyProgramSetup setup;
+    setup.arguments = {RAVENMOOR_BINARY, "--reader"};
+    setup.environment = {"TERM=" + term, "LANG=C.UTF-8"};
+    for (std::string& entry : extraEnvironment) setup.environment.push_back(std::move(entry));
+    terminal = std::make_unique<PtyTerminal>(setup);
+    modesBefore = terminal->modesAtStart();
+  }
+
+  // Waits until text has been written (count times in all).
+  bool waitForWritten(std::string_view text, std::size_t count = 1,
+                      std::chrono::milliseconds patience = 10s) {
+    return terminal->waitUntil(
+        [&] {
+          std::size_t found = 0;
+          for (std::size_t at = terminal->written().find(text); at != std::string::npos;
+               at = terminal->written().find(text, at + 1)) {
+            ++found;
+          }
+          return found >= count;
+        },
+        patience);
+  }
+
+  // Types keys, then waits until text has been written count times in all.
+  void step(std::string_view keys, std::string_view thenWritten, std::size_t count = 1) {
+    terminal->type(keys);
+    ASSERT_TRUE(waitForWritten(thenWritten, count))
+        << "after \"" << keys << "\" no \"" << thenWritten << "\" in:\n"
+        << terminal->written();
+  }
+
+  void expectCleanExit(const char* how) {
+    SCOPED_TRACE(how);
+    const std::optional<int> status = terminal->waitForExit(10s);
+    ASSERT_TRUE(status.has_value()) << "still running\n" << terminal->written();
+    EXPECT_EQ(*status, 0);
+    EXPECT_TRUE(sameModes(terminal->modes(), modesBefore)) << "the terminal's modes changed";
+  }
+
+  std::unique_ptr<PtyTerminal> terminal;
+  termios modesBefore{};
+};
+
+TEST_F(ReaderGame, TheWholeGameIsPlainLinesOnADumbTerminalAndOnACapableOne) {
+  for (const char* term : {"dumb", "xterm-256color"}) {
+    SCOPED_TRACE(term);
+    start(term);
+    ASSERT_TRUE(waitForWritten("Press a key.")) << terminal->written();
+    ASSERT_NO_FATAL_FAILURE(step(" ", "> "));
+    ASSERT_NO_FATAL_FAILURE(step("nor", "> NOR"));
+    ASSERT_NO_FATAL_FAILURE(step("\x7f", "> NOR\b \b"));
+    ASSERT_NO_FATAL_FAILURE(step("\x7f\x7f\r", "\b \b\b \b\b \b\r\n"));
+    std::size_t prompts = 2;
+    for (const char* move : {"s\r", "e\r", "e\r", "s\r", "w\r", "s\r", "e\r"}) {
+      ASSERT_NO_FATAL_FAILURE(step(move, "\n> ", ++prompts));
+    }
+    ASSERT_NO_FATAL_FAILURE(step("use stake\r", "Press a key.", 2));
+    ASSERT_NO_FATAL_FAILURE(step(" ", "Press a key.", 3));
+    ASSERT_NO_FATAL_FAILURE(step(" ", "Press any key to continue"));
+    terminal->pump(100ms);
+    terminal->type("x");
+    expectCleanExit("after the end prompt");
+
+    const std::string& written = terminal->written();
+    EXPECT_EQ(written.find('\x1b'), std::string::npos)
+        << "an escape sequence (cursor addressing, alternate screen, colour):\n" << written;
+    const std::vector<std::string> lines = linesOf(written);
+    for (std::string_view line : kVictoryText) {
+      EXPECT_EQ(countOf(lines, line), 1u) << "\"" << line << "\" in:\n" << written;
+    }
+    EXPECT_EQ(countOf(lines, "Best to save it for the blood drinking monster."), 1u);
+    EXPECT_EQ(lines.back(), "") << "the last line is ended";
+  }
+}
+
+TEST_F(ReaderGame, EachMinuteOfTheCountdownIsALineOfItsOwnOnAFastClock) {
+  if (std::string(FAKETIME_LIBRARY).empty())
+    GTEST_SKIP() << "libfaketime is not installed, or cannot run with the sanitizers";
+  // Every clock and sleep of the game sixty times as fast: ten minutes in ten seconds.
+  start("dumb", {std::string("LD_PRELOAD=") + FAKETIME_SHIM + ":" + FAKETIME_LIBRARY,
+                 "FAKETIME=+0 x60"});
+  ASSERT_TRUE(waitForWritten("Press a key.")) << terminal->written();
+  ASSERT_NO_FATAL_FAILURE(step(" ", "> "));
+  ASSERT_TRUE(waitForWritten(kTimeOutText[0], 1, 60s)) << terminal->written();
+  ASSERT_TRUE(waitForWritten("Press any key to continue")) << terminal->written();
+  terminal->pump(100ms);
+  terminal->type("x");
+  expectCleanExit("the time-out");
+
+  const std::vector<std::string> lines = linesOf(terminal->written());
+  std::vector<std::string> timeLines;
+  for (const std::string& line : lines) {
+    if (line.find(" left") != std::string::npos) timeLines.push_back(line);
+  }
+  const std::vector<std::string> expected = {
+      "9 minutes left", "8 minutes left", "7 minutes left", "6 minutes left",
+      "5 minutes left", "4 minutes left", "3 minutes left", "2 minutes left",
+      "1 minute left",  "30 seconds left", "10 seconds left"};
+  EXPECT_EQ(timeLines, expected) << terminal->written();
+  for (const std::string& line : lines) {
+    EXPECT_EQ(line.find(':'), std::string::npos) << "a countdown was read out: " << line;
+  }
+}
+
+TEST_F(ReaderGame, CtrlCAndTheCloseSignalsEndItWithStatusZeroAndTheModesAsTheyWere) {
+  struct Case {
+    const char* name;
+    std::function<void(PtyTerminal&)> close;
+  };
+  const std::vector<Case> closes = {
+      {"Ctrl+C", [](PtyTerminal& t) { t.type("\x03"); }},
+      {"SIGINT", [](PtyTerminal& t) { t.sendSignal(SIGINT); }},
+      {"SIGTERM", [](PtyTerminal& t) { t.sendSignal(SIGTERM); }},
+  };
+  for (const Case& c : closes) {
+    for (const bool atPrompt : {false, true}) {
+      SCOPED_TRACE(std::string(c.name) + (atPrompt ? " at the prompt" : " at the introduction"));
+      start("dumb");
+      ASSERT_TRUE(waitForWritten(kIntroductionText)) << terminal->written();
+      if (atPrompt) {
+        ASSERT_TRUE(waitForWritten("Press a key.")) << terminal->written();
+        ASSERT_NO_FATAL_FAILURE(step(" ", "> "));
+      }
+      c.close(*terminal);
+      expectCleanExit(c.name);
+    }
+  }
+}
+
+}  // namespace
+}  // namespace ravenmoor::testing

@@ -13,17 +13,26 @@ void FakeHost::attach(Console& console) {
 
 void FakeHost::sleepMs(int durationMs) {
   sleeps_.push_back(durationMs);
+  sleeping_ = true;
   VirtualClockHost::sleepMs(durationMs);
+  sleeping_ = false;
 }
 
 void FakeHost::sleepUntilWoken() {
   sleeps_.push_back(kUntilWoken);
+  sleeping_ = true;
   VirtualClockHost::sleepUntilWoken();
+  sleeping_ = false;
 }
 
 void FakeHost::showPicture(const Picture& picture) {
   window_ = picture;
   ++picturesShown_;
+  if (pictureWatch_) pictureWatch_(picture, !sleeping_);
+}
+
+void FakeHost::keyWaitBegan() {
+  if (keyWaitWatch_) keyWaitWatch_();
 }
 
 void FakeHost::keysAt(double timeMs, const std::vector<KeyboardEvent>& events) {

@@ -8,6 +8,7 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <utility>
 #include <vector>
 
 #include "console/console.hpp"
@@ -24,6 +25,7 @@ class FakeHost : public VirtualClockHost {
   void sleepMs(int durationMs) override;
   void sleepUntilWoken() override;
   void showPicture(const Picture& picture) override;
+  void keyWaitBegan() override;
 
   // The console whose refresh ticks and key events this host drives; set before running.
   void attach(Console& console);
@@ -42,6 +44,13 @@ class FakeHost : public VirtualClockHost {
 
   static constexpr int kUntilWoken = -1;
 
+  // Each picture as it reaches the window: presented by the game itself, or taken by the
+  // automatic refresh (which runs only while the console sleeps).
+  using PictureWatch = std::function<void(const Picture& picture, bool presented)>;
+  void watchPictures(PictureWatch watch) { pictureWatch_ = std::move(watch); }
+  // Each key wait as it begins (the console's third empty poll in a row).
+  void watchKeyWaits(std::function<void()> watch) { keyWaitWatch_ = std::move(watch); }
+
  protected:
   // A game still waiting after two virtual days is stuck: the test fails, and the game is closed
   // rather than left to hang the test run.
@@ -52,6 +61,9 @@ class FakeHost : public VirtualClockHost {
   std::optional<Picture> window_;
   int picturesShown_ = 0;
   std::vector<int> sleeps_;
+  bool sleeping_ = false;  // a picture shown now is the automatic refresh's
+  PictureWatch pictureWatch_;
+  std::function<void()> keyWaitWatch_;
 };
 
 // Runs gameMain on console (driven by host) on the calling thread; returns the exit status.

@@ -1,0 +1,109 @@
+// What a player hears in the reader mode: the narration of whole games on the fake host, one for
+// each ending, against text files kept beside this test that a person can read and check. The
+// narrator hears what the terminal's reader loop gives it: the game's presented frames at once,
+// the automatic refresh kept, and each key wait with the screen it waits on.
+//
+// After a deliberate change of what is said, RAVENMOOR_WRITE_NARRATION=1 writes the files anew
+// instead of comparing; read the difference before committing it.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <fstream>
+#include <sstream>
+#include <functional>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "adventure/timed_input.hpp"
+#include "console/narrator.hpp"
+#include "tests/adventure/game_session.hpp"
+
+namespace ravenmoor::testing {
+namespace {
+
+class NarratedGame {
+ public:
+  explicit NarratedGame(GameSession& session) {
+    session.host.watchPictures([this](const Picture& picture, bool presented) {
+      text_ += presented ? narrator_.presented(picture) : narrator_.refreshed(picture);
+    });
+    session.host.watchKeyWaits([this, &session] {
+      if (std::optional<Picture> latest = session.console.takeRefreshPicture()) {
+        text_ += narrator_.refreshed(*latest);
+      }
+      text_ += narrator_.keyWaitBegan();
+    });
+  }
+
+  // The whole narration, once the game has ended.
+  std::string finish() { return text_ + narrator_.finish(); }
+
+ private:
+  Narrator narrator_{CountdownPlace{kCountdownRow, kCountdownColumn,
+                                    kCountdownColumn + kCountdownWidth - 1}};
+  std::string text_;
+};
+
+void expectNarration(const std::string& name, const std::string& narration) {
+  const std::string path = std::string(NARRATION_DIR) + "/" + name + ".txt";
+  if (std::getenv("RAVENMOOR_WRITE_NARRATION") != nullptr) {
+    std::ofstream(path, std::ios::binary) << narration;
+    return;
+  }
+  std::ifstream file(path, std::ios::binary);
+  ASSERT_TRUE(file) << "no " << path;
+  std::stringstream expected;
+  expected << file.rdbuf();
+  EXPECT_EQ(narration, expected.str()) << "the narration of " << name << " differs from " << path;
+}
+
+TEST(Narration, EachEndingIsNarratedAsItsCommittedText) {
+  struct Case {
+    const char* name;
+    std::function<void(GameSession&)> play;
+  };
+  const std::vector<Case> cases = {
+      {"victory",
+       [](GameSession& s) {
+         double t = s.walkToLocation9(s.startGame());
+         t = s.command(t, "look");  // a command that changes nothing is heard as a new prompt
+         t = s.command(t, "use stake");
+         t = s.type(t, "x");
+         t = s.type(t, "x");
+         s.type(t + 500, "x");
+       }},
+      {"death",
+       [](GameSession& s) {
+         double t = s.command(s.startGame(), "help");
+         t = s.type(t, " ");
+         t = s.type(t, " ");
+         t = s.command(t, "wake vampire");
+         s.type(t + 500, "x");
+       }},
+      {"quit",
+       [](GameSession& s) {
+         const double t = s.command(s.type(s.startGame(), "s\n"), "quit");
+         s.type(t + 500, "x");
+       }},
+      {"time_out",
+       [](GameSession& s) {
+         s.startGame();
+         s.type(kDeadlineMs - 400, "sou");
+         s.type(kDeadlineMs + 1000, "x");
+       }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    GameSession session;
+    NarratedGame narrated(session);
+    c.play(session);
+    const GameSession::Outcome outcome = session.play();
+    EXPECT_EQ(outcome.exitStatus, 0);
+    EXPECT_FALSE(outcome.closed);
+    expectNarration(c.name, narrated.finish());
+  }
+}
+
+}  // namespace
+}  // namespace ravenmoor::testing

@@ -7,7 +7,6 @@
 #include <string>
 
 #include "adventure/game_main.hpp"
-#include "adventure/timed_input.hpp"
 #include "app/command_line.hpp"
 #include "app/optional_parts.hpp"
 #include "ravenmoor_version.hpp"
@@ -106,8 +105,6 @@ int main(int argc, char* argv[]) {
 #if RAVENMOOR_WITH_TERMINAL
   ravenmoor::TerminalScreenOptions terminalOptions;
   terminalOptions.reader = commandLine.reader;
-  terminalOptions.countdown = {ravenmoor::kCountdownRow, ravenmoor::kCountdownColumn,
-                               ravenmoor::kCountdownColumn + ravenmoor::kCountdownWidth - 1};
   if (inTerminal) {
     run = [&terminalOptions](const std::function<void(ravenmoor::Console&)>& game) {
       return ravenmoor::runInTerminal(game, terminalOptions);

@@ -153,6 +153,11 @@ void Console::setInputCursor(int row, int column) {
   screen_.setInputCursor(row, column);
 }
 
+void Console::setLiveRegion(int row, int firstColumn, int lastColumn) {
+  endIfCloseRequested();
+  screen_.setLiveRegion(row, firstColumn, lastColumn);
+}
+
 // --- keyboard ---
 
 std::string Console::pollKey() {

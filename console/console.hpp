@@ -52,6 +52,11 @@ class Console : public KeySink {
   // A host that has a text cursor shows it there and hides it while there is none (screen
   // readers follow it); the window draws no cursor. clearScreen and openScreen take it away.
   void setInputCursor(int row, int column);
+  // Marks cells firstColumn to lastColumn of row (from 1) as text that changes every pass, such
+  // as a countdown; row 0 takes the mark away, as clearScreen and openScreen do. Nothing on the
+  // screen changes: a host that writes or says only what changed holds such text back. It is
+  // not counted among the calls a recording keeps, so recordings made without it replay alike.
+  void setLiveRegion(int row, int firstColumn, int lastColumn);
 
   // --- keyboard (game thread) ---
   // The oldest typed key: "", one character, or the two characters 0 and scan code. When none

@@ -1,6 +1,6 @@
 // A finished picture of the visible page, as it goes to a host: one colour number (0 to 15) per
 // pixel, row by row from the top-left corner, and the same screen as character cells, with the
-// place where the line being typed ends.
+// place where the line being typed ends and the cells whose text changes every pass.
 #pragma once
 
 #include <cstdint>
@@ -28,6 +28,7 @@ struct Picture {
   std::vector<std::uint8_t> pixels;  // kScreenWidthPx * kScreenHeightPx colour numbers, or none
   std::vector<ScreenCell> cells{};   // kTextCells cells, row by row
   std::optional<CellPosition> inputCursor{};  // where the typed line ends, during command input
+  std::optional<CellSpan> liveRegion{};       // text that changes every pass: a countdown
 };
 
 }  // namespace ravenmoor

@@ -8,13 +8,6 @@
 
 namespace ravenmoor {
 
-// Where the game draws its countdown: a row and the first and last column of its text, from 1.
-struct CountdownPlace {
-  int row;
-  int firstColumn;
-  int lastColumn;
-};
-
 // The countdown's text as shown ("  9:59.123": minutes, a colon, seconds) read back as seconds
 // left; false when the text is no countdown.
 bool readCountdownSeconds(std::string_view text, double& seconds);

@@ -22,7 +22,7 @@ std::size_t indexOf(int row, int column) {
   return std::size_t(row - 1) * kTextColumns + std::size_t(column - 1);
 }
 
-std::string regionText(const std::vector<ScreenCell>& cells, const CountdownPlace& place) {
+std::string regionText(const std::vector<ScreenCell>& cells, const CellSpan& place) {
   std::string text;
   for (int column = place.firstColumn; column <= place.lastColumn; ++column) {
     text += cells[indexOf(place.row, column)].character;
@@ -96,6 +96,7 @@ std::string TerminalScreen::giveBackSequence() const { return ravenmoor::giveBac
 void TerminalScreen::show(const Picture& picture) {
   if (picture.cells.size() == wanted_.size()) wanted_ = picture.cells;
   cursor_ = picture.inputCursor;
+  liveRegion_ = picture.liveRegion;
   paint();
 }
 
@@ -152,11 +153,11 @@ void TerminalScreen::paint() {
   if (gone_ || tooSmall_) return;
   const std::vector<ScreenCell>* cells = &wanted_;
   std::vector<ScreenCell> heldBack;
-  if (options_.reader && !countdownWorthWriting(regionText(drawn_, options_.countdown),
-                                                regionText(wanted_, options_.countdown))) {
+  if (options_.reader && liveRegion_ &&
+      !countdownWorthWriting(regionText(drawn_, *liveRegion_), regionText(wanted_, *liveRegion_))) {
     // Everything but the countdown, which keeps what the terminal shows.
     heldBack = wanted_;
-    const CountdownPlace& place = options_.countdown;
+    const CellSpan& place = *liveRegion_;
     for (int column = place.firstColumn; column <= place.lastColumn; ++column) {
       heldBack[indexOf(place.row, column)] = drawn_[indexOf(place.row, column)];
     }

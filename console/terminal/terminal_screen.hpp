@@ -23,10 +23,9 @@ struct screen;  // ncurses' SCREEN
 namespace ravenmoor {
 
 struct TerminalScreenOptions {
-  // Hold the countdown back to one write every ten seconds, for screen readers.
+  // Hold the countdown (the picture's live region) back to one write every ten seconds, for
+  // screen readers.
   bool reader = false;
-  // Where the game draws its countdown; used when reader is set.
-  CountdownPlace countdown{2, 32, 42};
   // The terminfo name of the terminal written to; empty: the environment's TERM.
   std::string terminalType;
   // The terminal's size when the output is no terminal that can be asked (a file); 0: ask it.
@@ -91,6 +90,7 @@ class TerminalScreen {
   bool tooSmall_ = false;
   std::vector<ScreenCell> wanted_;      // the latest picture's cells
   std::optional<CellPosition> cursor_;  // the latest picture's input cursor
+  std::optional<CellSpan> liveRegion_;  // the latest picture's countdown
   std::vector<ScreenCell> drawn_;       // what the terminal shows
   std::optional<CellPosition> drawnCursor_;
   bool cursorKnown_ = false;  // drawnCursor_ says what the terminal shows

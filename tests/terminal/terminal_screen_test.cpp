@@ -169,6 +169,8 @@ TEST_F(TerminalScreenTest, TheCursorShowsOnlyWhereTheTypedLineEnds) {
 TEST_F(TerminalScreenTest, ForScreenReadersTheCountdownWaitsForItsNextTenSecondStep) {
   open(/*reader=*/true);
   Picture picture = blankPicture();
+  // The terminal knows no layout: the game marks where its countdown is.
+  picture.liveRegion = CellSpan{2, 32, 42};
   write(picture, 2, 32, "  9:59.900");
   screen->show(picture);
   terminal.readNew();
@@ -188,6 +190,13 @@ TEST_F(TerminalScreenTest, ForScreenReadersTheCountdownWaitsForItsNextTenSecondS
   screen->show(picture);
   terminal.readNew();
   EXPECT_EQ(terminal.row(2), std::string(31, ' ') + "  9:49.967");
+
+  // Unmarked, the same cells are ordinary text and go out at once.
+  picture.liveRegion.reset();
+  write(picture, 2, 32, "  9:48.000");
+  screen->show(picture);
+  terminal.readNew();
+  EXPECT_EQ(terminal.row(2), std::string(31, ' ') + "  9:48.000");
 }
 
 }  // namespace

@@ -4,6 +4,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <functional>
+#include <optional>
 #include <string>
 
 #include "adventure/game_main.hpp"
@@ -12,6 +13,7 @@
 #include "console/terminal/run_in_terminal.hpp"
 #include "ravenmoor_version.hpp"
 #if RAVENMOOR_WITH_WINDOW
+#include "app/kept_runs.hpp"
 #include "app/output_targets.hpp"
 #include "app/recorded_runs.hpp"
 #include "console/sdl/run_in_window.hpp"
@@ -55,6 +57,12 @@ int main(int argc, char* argv[]) {
     return kUsageError;
   }
 #else
+  if (commandLine.replayFile && *commandLine.replayFile == ravenmoor::kLastKeptGame) {
+    const std::optional<std::string> last =
+        ravenmoor::lastKeptGame(programName, ravenmoor::keptGamesFolderHere());
+    if (!last) return kUsageError;
+    commandLine.replayFile = *last;
+  }
   const ravenmoor::ExistingFile existing =
       commandLine.overwrite ? ravenmoor::ExistingFile::replace : ravenmoor::ExistingFile::keep;
   // Before any window or terminal screen: a file that is not to be written is said at once.
@@ -86,6 +94,9 @@ int main(int argc, char* argv[]) {
     }
     if (commandLine.recordFile) {
       return ravenmoor::recordGame(programName, *commandLine.recordFile, existing, inTerminal);
+    }
+    if (commandLine.keep) {
+      return ravenmoor::keepGame(programName, ravenmoor::keptGamesFolderHere(), inTerminal);
     }
 #endif
     return ravenmoor::runInTerminal(ravenmoor::main, options);
@@ -119,6 +130,9 @@ int main(int argc, char* argv[]) {
   }
   if (commandLine.recordFile) {
     return ravenmoor::recordGame(programName, *commandLine.recordFile, existing, inWindow);
+  }
+  if (commandLine.keep) {
+    return ravenmoor::keepGame(programName, ravenmoor::keptGamesFolderHere(), inWindow);
   }
   return ravenmoor::runInWindow(ravenmoor::main, window);
 #endif

@@ -300,6 +300,7 @@ AutoDisplay Console::autoDisplay() const {
 // --- platform entry points ---
 
 void Console::keyPressed(std::int32_t hitCode, std::optional<TypedKey> typed) {
+  if (keyWatcher_ != nullptr) keyWatcher_->keyPressed(hitCode, typed);
   keys_.press(hitCode, typed);
   host_.wake();
 }
@@ -312,6 +313,7 @@ void Console::keyPressedWithoutEntry() {
 }
 
 void Console::closeRequested() {
+  if (keyWatcher_ != nullptr) keyWatcher_->closeRequested();
   closeRequested_.store(true);
   host_.wake();
 }

@@ -125,7 +125,12 @@ int main(int argc, char* argv[]) {
                                          commandLine.castFile.value_or(""), existing);
   }
   if (commandLine.replayFile) {
-    return ravenmoor::replayGame(programName, *commandLine.replayFile, inWindow,
+    ravenmoor::ReplayControls controls;
+    const ravenmoor::GameRunner inWindowSteered =
+        [&window, &controls](const std::function<void(ravenmoor::Console&)>& game) {
+          return ravenmoor::runInWindow(game, window, &controls);
+        };
+    return ravenmoor::replayGame(programName, *commandLine.replayFile, inWindowSteered,
                                  commandLine.castFile.value_or(""), existing);
   }
   if (commandLine.recordFile) {

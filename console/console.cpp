@@ -305,6 +305,7 @@ AutoDisplay Console::autoDisplay() const {
 // --- platform entry points ---
 
 void Console::keyPressed(std::int32_t hitCode, std::optional<TypedKey> typed) {
+  if (keyWatcher_ != nullptr) keyWatcher_->keyPressed(hitCode, typed);
   keys_.press(hitCode, typed);
   host_.wake();
 }
@@ -317,6 +318,7 @@ void Console::keyPressedWithoutEntry() {
 }
 
 void Console::closeRequested() {
+  if (keyWatcher_ != nullptr) keyWatcher_->closeRequested();
   closeRequested_.store(true);
   host_.wake();
 }

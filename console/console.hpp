@@ -18,6 +18,7 @@
 #include "console/illegal_call.hpp"
 #include "console/key_queues.hpp"
 #include "console/key_translation.hpp"
+#include "console/key_watcher.hpp"
 #include "console/picture.hpp"
 #include "console/program_end.hpp"
 #include "console/text_screen.hpp"
@@ -36,6 +37,9 @@ class Console : public KeySink {
   // Game thread, before the game's first call: every answer from outside goes through this seam
   // from now on (to be recorded, or replaced by a recording). Nothing: answers come from outside.
   void attachAnswerSeam(AnswerSeam* seam) { seam_ = seam; }
+  // Before the game starts and before any key arrives: every key press and close request is also
+  // shown to watcher from now on.
+  void watchKeys(KeyWatcher* watcher) { keyWatcher_ = watcher; }
 
   // --- text screen (game thread) ---
   void openScreen();
@@ -126,6 +130,7 @@ class Console : public KeySink {
 
   Host& host_;
   AnswerSeam* seam_ = nullptr;
+  KeyWatcher* keyWatcher_ = nullptr;
   IllegalCallReporter errors_;
   TextScreen screen_;
   KeyQueues keys_;

@@ -11,6 +11,8 @@
 #include <cstring>
 #include <thread>
 
+#include "tests/support/private_state_home.hpp"
+
 extern char** environ;
 
 namespace ravenmoor::e2e {
@@ -21,9 +23,14 @@ std::string nameOf(const std::string& entry) { return entry.substr(0, entry.find
 
 std::vector<std::string> environmentFor(const ChildSetup& setup) {
   std::vector<std::string> environment;
+  // The games the program keeps go to the tests' own folder unless the test says otherwise.
+  bool stateHomeChosen = false;
+  for (const std::string& name : setup.unsetEnvironment) stateHomeChosen |= name == "XDG_STATE_HOME";
+  for (const std::string& set : setup.setEnvironment) stateHomeChosen |= nameOf(set) == "XDG_STATE_HOME";
+  if (!stateHomeChosen) environment.push_back(testing::privateStateHomeEntry());
   for (char** entry = environ; *entry != nullptr; ++entry) {
     const std::string name = nameOf(*entry);
-    bool dropped = false;
+    bool dropped = !stateHomeChosen && name == "XDG_STATE_HOME";
     for (const std::string& unset : setup.unsetEnvironment) dropped |= name == unset;
     for (const std::string& set : setup.setEnvironment) dropped |= name == nameOf(set);
     if (!dropped) environment.emplace_back(*entry);

@@ -14,6 +14,8 @@
 #include <fstream>
 #include <stdexcept>
 
+#include "tests/support/private_state_home.hpp"
+
 namespace ravenmoor::testing {
 namespace {
 
@@ -67,6 +69,9 @@ PtyTerminal::PtyTerminal(const PtyProgramSetup& setup)
   for (const std::string& argument : setup.arguments)
     argv.push_back(const_cast<char*>(argument.c_str()));
   argv.push_back(nullptr);
+  // The games the program keeps go to the tests' own folder unless the setup names another (or,
+  // with an entry "XDG_STATE_HOME" alone, none).
+  const std::string stateHome = privateStateHome();
   // A small shell leads the session and runs the program as the terminal's foreground job, so
   // that job control works as in a real shell (a session leader's own group is orphaned, and an
   // orphaned group cannot be stopped by Ctrl+Z).
@@ -98,6 +103,7 @@ PtyTerminal::PtyTerminal(const PtyProgramSetup& setup)
       for (const char* name : {"TERM", "LANG", "LC_ALL", "LC_CTYPE", "ESCDELAY", "DISPLAY"}) {
         unsetenv(name);
       }
+      setenv("XDG_STATE_HOME", stateHome.c_str(), 1);
       for (const std::string& entry : setup.environment) putenv(const_cast<char*>(entry.c_str()));
       execv(argv[0], argv.data());
       _exit(127);

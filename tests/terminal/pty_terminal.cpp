@@ -11,6 +11,7 @@
 
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <fstream>
 #include <stdexcept>
 
@@ -260,6 +261,40 @@ void PtyTerminal::sendSignal(int signal) { kill(pid_, signal); }
 void PtyTerminal::hangUp() {
   close(master_);
   master_ = -1;
+}
+
+namespace {
+
+// Whether every thread of the process sleeps (state S: waiting for an event); false when one
+// runs or the process cannot be seen.
+bool allThreadsAsleep(pid_t pid) {
+  std::error_code error;
+  bool any = false;
+  for (const auto& task :
+       std::filesystem::directory_iterator("/proc/" + std::to_string(pid) + "/task", error)) {
+    std::ifstream stat(task.path() / "stat");
+    std::string line;
+    if (!std::getline(stat, line)) return false;
+    const std::size_t nameEnd = line.rfind(')');
+    if (nameEnd == std::string::npos || nameEnd + 2 >= line.size()) return false;
+    if (line[nameEnd + 2] != 'S') return false;
+    any = true;
+  }
+  return any && !error;
+}
+
+}  // namespace
+
+bool PtyTerminal::waitUntilAsleep(std::chrono::milliseconds patience) {
+  const Clock::time_point end = Clock::now() + patience;
+  while (Clock::now() < end) {
+    readOnce(2);
+    if (allThreadsAsleep(pid_)) {
+      readOnce(5);
+      if (allThreadsAsleep(pid_)) return true;
+    }
+  }
+  return false;
 }
 
 std::optional<bool> PtyTerminal::blockedInWrite() const {

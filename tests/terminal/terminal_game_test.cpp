@@ -83,8 +83,8 @@ class TerminalGame : public ::testing::Test {
   // Types a step's keys and waits until the screen is the expected one.
   void playStep(const GameStep& step, std::size_t index) {
     SCOPED_TRACE("step " + std::to_string(index) + ", keys \"" + step.keys + "\"");
-    // A key wait starts when its screen stands; a little time lets it begin.
-    terminal->pump(250ms);
+    // A key wait starts when its screen stands and the game has gone to sleep in it.
+    EXPECT_TRUE(terminal->waitUntilAsleep()) << "the game never waited";
     terminal->type(step.keys == "\n" ? "\r" : step.keys);
     if (step.screen.empty()) return;
     const bool shown =

@@ -91,6 +91,8 @@ std::string readTimedCommand(Console& console, const GameState& state) {
   const int promptRow = console.cursorRow();
   console.copyPage(0, 1);
   emptyKeyQueues(console);
+  // The countdown changes every pass: hosts that write only what changed may hold it back.
+  console.setLiveRegion(kCountdownRow, kCountdownColumn, kCountdownColumn + kCountdownWidth - 1);
 
   std::string typedText;
   while (true) {
@@ -114,6 +116,7 @@ std::string readTimedCommand(Console& console, const GameState& state) {
     if (keyCode == kEnter) break;
   }
   console.setInputCursor(0, 0);
+  console.setLiveRegion(0, 0, 0);
   console.resumeAutoDisplay();
   return typedText;
 }

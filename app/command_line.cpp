@@ -19,6 +19,7 @@ enum OptionId : int {
   kScreenshot,
   kCast,
   kOverwrite,
+  kNoKeep,
 };
 
 constexpr option kOptions[] = {
@@ -34,6 +35,7 @@ constexpr option kOptions[] = {
     {"screenshot", required_argument, nullptr, kScreenshot},
     {"cast", required_argument, nullptr, kCast},
     {"overwrite", no_argument, nullptr, kOverwrite},
+    {"no-keep", no_argument, nullptr, kNoKeep},
     {nullptr, 0, nullptr, 0},
 };
 
@@ -123,6 +125,9 @@ ParsedCommandLine parseCommandLine(int argc, char* argv[]) {
       case kOverwrite:
         commandLine.overwrite = true;
         break;
+      case kNoKeep:
+        commandLine.keep = false;
+        break;
       case kCast:
         if (*optarg == '\0') {
           parsed.error = emptyFileNameError("--cast");
@@ -180,7 +185,11 @@ std::string usageText(std::string_view programName) {
       "                    or in the terminal with --terminal)\n"
       "  --replay FILE     play a recorded game back at its own pace; keys do nothing,\n"
       "                    closing the window or Ctrl+Break (Ctrl+C in the terminal)\n"
-      "                    ends it; with --terminal, in this terminal\n"
+      "                    ends it; with --terminal, in this terminal; \"last\" is the\n"
+      "                    newest kept game (a file named last: ./last)\n"
+      "  --no-keep         do not keep this game (every game is kept, the newest 20,\n"
+      "                    in $XDG_STATE_HOME/ravenmoor/games or\n"
+      "                    ~/.local/state/ravenmoor/games)\n"
       "  --headless        with --replay: no window, as fast as possible; prints the\n"
       "                    exit status and a digest of the final screen\n"
       "  --screenshot FILE with --replay --headless: save the final screen as PNG\n"

@@ -24,6 +24,7 @@ struct CommandLine {
   std::optional<std::string> screenshotFile;  // --screenshot: the final screen of a replay, PNG
   std::optional<std::string> castFile;        // --cast: a replay written as an asciicast
   bool overwrite = false;  // --overwrite: those three files may replace files already there
+  bool keep = true;        // a game played (not replayed, not --record) is kept; --no-keep: not
 };
 
 struct ParsedCommandLine {

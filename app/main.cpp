@@ -4,14 +4,15 @@
 #include <cstdlib>
 #include <cstring>
 #include <functional>
+#include <optional>
 #include <string>
 
 #include "adventure/game_main.hpp"
-#include "adventure/timed_input.hpp"
 #include "app/command_line.hpp"
 #include "app/optional_parts.hpp"
 #include "ravenmoor_version.hpp"
 #if RAVENMOOR_WITH_RECORDINGS
+#include "app/kept_runs.hpp"
 #include "app/output_targets.hpp"
 #include "app/recorded_runs.hpp"
 #endif
@@ -66,6 +67,12 @@ int main(int argc, char* argv[]) {
     return kUsageError;
   }
 #if RAVENMOOR_WITH_RECORDINGS
+  if (commandLine.replayFile && *commandLine.replayFile == ravenmoor::kLastKeptGame) {
+    const std::optional<std::string> last =
+        ravenmoor::lastKeptGame(programName, ravenmoor::keptGamesFolderHere());
+    if (!last) return kUsageError;
+    commandLine.replayFile = *last;
+  }
   const ravenmoor::ExistingFile existing =
       commandLine.overwrite ? ravenmoor::ExistingFile::replace : ravenmoor::ExistingFile::keep;
   // Before any window or terminal screen: a file that is not to be written is said at once.
@@ -106,13 +113,9 @@ int main(int argc, char* argv[]) {
   Runner run;
 #if RAVENMOOR_WITH_TERMINAL
   const ravenmoor::TerminalScreenOptions terminalOptions;
-  const ravenmoor::ReaderOptions readerOptions{
-      .countdown = ravenmoor::CountdownPlace{
-          ravenmoor::kCountdownRow, ravenmoor::kCountdownColumn,
-          ravenmoor::kCountdownColumn + ravenmoor::kCountdownWidth - 1}};
   if (inTerminal && commandLine.reader) {
-    run = [&readerOptions](const std::function<void(ravenmoor::Console&)>& game) {
-      return ravenmoor::runInReader(game, readerOptions);
+    run = [](const std::function<void(ravenmoor::Console&)>& game) {
+      return ravenmoor::runInReader(game);
     };
   } else if (inTerminal) {
     run = [&terminalOptions](const std::function<void(ravenmoor::Console&)>& game) {
@@ -131,11 +134,24 @@ int main(int argc, char* argv[]) {
 #endif
 #if RAVENMOOR_WITH_RECORDINGS
   if (commandLine.replayFile) {
-    return ravenmoor::replayGame(programName, *commandLine.replayFile, run,
+    Runner replayRun = run;
+#if RAVENMOOR_WITH_WINDOW
+    // A viewer steers a replay in the window: pause, pace, the final picture held.
+    ravenmoor::ReplayControls controls;
+    if (!inTerminal) {
+      replayRun = [&window, &controls](const std::function<void(ravenmoor::Console&)>& game) {
+        return ravenmoor::runInWindow(game, window, &controls);
+      };
+    }
+#endif
+    return ravenmoor::replayGame(programName, *commandLine.replayFile, replayRun,
                                  commandLine.castFile.value_or(""), existing);
   }
   if (commandLine.recordFile) {
     return ravenmoor::recordGame(programName, *commandLine.recordFile, existing, run);
+  }
+  if (commandLine.keep) {
+    return ravenmoor::keepGame(programName, ravenmoor::keptGamesFolderHere(), run);
   }
 #endif
   return run(ravenmoor::main);

@@ -153,6 +153,11 @@ void Console::setInputCursor(int row, int column) {
   screen_.setInputCursor(row, column);
 }
 
+void Console::setLiveRegion(int row, int firstColumn, int lastColumn) {
+  endIfCloseRequested();
+  screen_.setLiveRegion(row, firstColumn, lastColumn);
+}
+
 // --- keyboard ---
 
 std::string Console::pollKey() {
@@ -301,6 +306,7 @@ AutoDisplay Console::autoDisplay() const {
 // --- platform entry points ---
 
 void Console::keyPressed(std::int32_t hitCode, std::optional<TypedKey> typed) {
+  if (keyWatcher_ != nullptr) keyWatcher_->keyPressed(hitCode, typed);
   keys_.press(hitCode, typed);
   host_.wake();
 }
@@ -313,6 +319,7 @@ void Console::keyPressedWithoutEntry() {
 }
 
 void Console::closeRequested() {
+  if (keyWatcher_ != nullptr) keyWatcher_->closeRequested();
   closeRequested_.store(true);
   host_.wake();
 }

@@ -18,6 +18,7 @@
 #include "console/illegal_call.hpp"
 #include "console/key_queues.hpp"
 #include "console/key_translation.hpp"
+#include "console/key_watcher.hpp"
 #include "console/picture.hpp"
 #include "console/program_end.hpp"
 #include "console/text_screen.hpp"
@@ -36,6 +37,9 @@ class Console : public KeySink {
   // Game thread, before the game's first call: every answer from outside goes through this seam
   // from now on (to be recorded, or replaced by a recording). Nothing: answers come from outside.
   void attachAnswerSeam(AnswerSeam* seam) { seam_ = seam; }
+  // Before the game starts and before any key arrives: every key press and close request is also
+  // shown to watcher from now on.
+  void watchKeys(KeyWatcher* watcher) { keyWatcher_ = watcher; }
 
   // --- text screen (game thread) ---
   void openScreen();
@@ -52,6 +56,11 @@ class Console : public KeySink {
   // A host that has a text cursor shows it there and hides it while there is none (screen
   // readers follow it); the window draws no cursor. clearScreen and openScreen take it away.
   void setInputCursor(int row, int column);
+  // Marks cells firstColumn to lastColumn of row (from 1) as text that changes every pass, such
+  // as a countdown; row 0 takes the mark away, as clearScreen and openScreen do. Nothing on the
+  // screen changes: a host that writes or says only what changed holds such text back. It is
+  // not counted among the calls a recording keeps, so recordings made without it replay alike.
+  void setLiveRegion(int row, int firstColumn, int lastColumn);
 
   // --- keyboard (game thread) ---
   // The oldest typed key: "", one character, or the two characters 0 and scan code. When none
@@ -121,6 +130,7 @@ class Console : public KeySink {
 
   Host& host_;
   AnswerSeam* seam_ = nullptr;
+  KeyWatcher* keyWatcher_ = nullptr;
   IllegalCallReporter errors_;
   TextScreen screen_;
   KeyQueues keys_;

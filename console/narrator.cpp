@@ -46,7 +46,14 @@ bool asksForKey(const std::string& text) {
 
 }  // namespace
 
-Narrator::Narrator(std::optional<CountdownPlace> countdown) : countdown_(countdown) {}
+std::string textOf(const Picture& picture, const CellSpan& span) {
+  std::string text;
+  for (int column = span.firstColumn; column <= span.lastColumn; ++column) {
+    text += picture.cells[std::size_t(span.row - 1) * kTextColumns + std::size_t(column - 1)]
+                .character;
+  }
+  return text;
+}
 
 std::optional<double> Narrator::countdownSeconds(const std::string& text) {
   int minutes = 0;
@@ -104,25 +111,23 @@ std::string Narrator::say(const Picture& picture) {
   return out;
 }
 
-std::string Narrator::countdownText(const Picture& picture) const {
-  std::string text;
-  for (int column = countdown_->firstColumn; column <= countdown_->lastColumn; ++column) {
-    text += picture.cells[std::size_t(countdown_->row - 1) * kTextColumns +
-                          std::size_t(column - 1)]
-                .character;
+std::optional<CellSpan> Narrator::countdownPlace(const Picture& picture) const {
+  if (picture.liveRegion) return picture.liveRegion;
+  if (lastLiveRegion_ && countdownSeconds(textOf(picture, *lastLiveRegion_))) {
+    return lastLiveRegion_;
   }
-  return text;
+  return std::nullopt;
 }
 
 std::string Narrator::rowText(const Picture& picture, int row) const {
   // The countdown's place is left out only while a countdown stands there: other screens have
   // their own text in it.
-  const bool countdownRow =
-      countdown_ && row == countdown_->row && countdownSeconds(countdownText(picture));
+  const std::optional<CellSpan> countdown = countdownPlace(picture);
+  const bool countdownRow = countdown && row == countdown->row;
   std::string text(kTextColumns, ' ');
   for (int column = 1; column <= kTextColumns; ++column) {
-    const bool inCountdown = countdownRow && column >= countdown_->firstColumn &&
-                             column <= countdown_->lastColumn;
+    const bool inCountdown =
+        countdownRow && column >= countdown->firstColumn && column <= countdown->lastColumn;
     if (inCountdown) continue;
     text[std::size_t(column - 1)] = printable(
         picture.cells[std::size_t(row - 1) * kTextColumns + std::size_t(column - 1)].character);
@@ -144,9 +149,11 @@ std::string Narrator::rowsOf(const Picture& picture, int inputRow) {
 }
 
 std::string Narrator::countdownLines(const Picture& picture) {
-  if (!countdown_) return {};
-  const std::optional<double> secondsLeft = countdownSeconds(countdownText(picture));
-  // Another screen: the time runs on unseen, and the next countdown is measured against the last.
+  if (!picture.liveRegion) return {};
+  lastLiveRegion_ = picture.liveRegion;
+  const std::optional<double> secondsLeft = countdownSeconds(textOf(picture, *picture.liveRegion));
+  // The time runs on unseen between command inputs; the next countdown is measured against the
+  // last one.
   if (!secondsLeft) return {};
   std::string out;
   if (lastSecondsLeft_) {

@@ -7,7 +7,8 @@
 // ends trimmed, runs of blanks inside collapsed); a row said before in the same place and not
 // changed since is not said again. At each command input its prompt on a new line, then the
 // echo. A line of its own each time the countdown crosses a whole minute, and at 30 and 10
-// seconds. "Press a key." when the game waits for a key on a screen that does not ask for one.
+// seconds: the countdown is the picture's live region, whose text ("  9:59.123") is never read
+// out. "Press a key." when the game waits for a key on a screen that does not ask for one.
 // One thread at a time (the host's main thread).
 #pragma once
 
@@ -20,17 +21,8 @@
 
 namespace ravenmoor {
 
-// Where on the screen the countdown stands: a row and the first and last column of its text,
-// from 1. Its text ("  9:59.123": minutes, a colon, seconds) is never read out as it changes.
-struct CountdownPlace {
-  int row;
-  int firstColumn;
-  int lastColumn;
-};
-
 class Narrator {
  public:
-  explicit Narrator(std::optional<CountdownPlace> countdown);
 
   // A picture the game presented itself: a whole frame, said at once.
   std::string presented(const Picture& picture);
@@ -55,9 +47,11 @@ class Narrator {
   // Starts a line of its own when the output stands inside one (the echo of a typed command).
   std::string startLine();
   std::string rowText(const Picture& picture, int row) const;
-  std::string countdownText(const Picture& picture) const;
+  // Where a countdown stands on this picture: its live region, or where the last one stood
+  // while the text there still reads as one (the game unmarks it before it leaves the screen).
+  std::optional<CellSpan> countdownPlace(const Picture& picture) const;
 
-  const std::optional<CountdownPlace> countdown_;
+  std::optional<CellSpan> lastLiveRegion_;
   std::optional<Picture> latest_;
   std::array<std::string, kTextRows + 1> said_{};  // by row from 1: the text last said there
   std::optional<double> lastSecondsLeft_;

@@ -1,6 +1,6 @@
 // A finished picture of the visible page, as it goes to a host: one colour number (0 to 15) per
 // pixel, row by row from the top-left corner, and the same screen as character cells, with the
-// place where the line being typed ends.
+// place where the line being typed ends and the cells whose text changes every pass.
 #pragma once
 
 #include <cstdint>
@@ -31,6 +31,7 @@ struct Picture {
   // Counts the typed lines begun so far: a new number when a new line is begun, so that a line
   // begun right after another one is told apart from the same line edited.
   std::uint32_t typedLine = 0;
+  std::optional<CellSpan> liveRegion{};       // text that changes every pass: a countdown
 };
 
 }  // namespace ravenmoor

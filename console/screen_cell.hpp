@@ -20,4 +20,12 @@ struct CellPosition {
   friend bool operator==(const CellPosition&, const CellPosition&) = default;
 };
 
+// Cells firstColumn to lastColumn of one row, all from 1.
+struct CellSpan {
+  int row;
+  int firstColumn;
+  int lastColumn;
+  friend bool operator==(const CellSpan&, const CellSpan&) = default;
+};
+
 }  // namespace ravenmoor

@@ -111,6 +111,7 @@ void TextScreen::openScreen() {
   page0_ = ScreenPage{};
   page1_.reset();
   inputCursor_.reset();
+  liveRegion_.reset();
   ++page0Version_;
 }
 
@@ -131,6 +132,7 @@ void TextScreen::clearScreen() {
   std::fill(page0_.cells.begin(), page0_.cells.end(), blankCell(page0_));
   // A cleared screen is never the command input's any more.
   inputCursor_.reset();
+  liveRegion_.reset();
   page0_.row = page0_.printTop;
   page0_.column = 1;
   // A wrap left pending would push the first character after a clear down to row 2.
@@ -244,6 +246,21 @@ void TextScreen::setInputCursor(int row, int column) {
   ++page0Version_;
 }
 
+void TextScreen::setLiveRegion(int row, int firstColumn, int lastColumn) {
+  const bool clear = row == 0;
+  if (!clear && (row < 1 || row > kTextRows || firstColumn < 1 || lastColumn > kTextColumns ||
+                 firstColumn > lastColumn)) {
+    errors_.report("setLiveRegion");
+    return;
+  }
+  std::lock_guard lock(mutex_);
+  const std::optional<CellSpan> wanted =
+      clear ? std::nullopt : std::optional<CellSpan>(CellSpan{row, firstColumn, lastColumn});
+  if (wanted == liveRegion_) return;
+  liveRegion_ = wanted;
+  ++page0Version_;
+}
+
 Picture TextScreen::snapshotPage0(PictureContent content) const {
   Picture picture;
   snapshotPage0Into(picture, content);
@@ -260,6 +277,7 @@ void TextScreen::snapshotPage0Into(Picture& picture, PictureContent content) con
   picture.cells.assign(page0_.cells.begin(), page0_.cells.end());
   picture.inputCursor = inputCursor_;
   picture.typedLine = typedLine_;
+  picture.liveRegion = liveRegion_;
 }
 
 std::uint64_t TextScreen::page0Version() const {

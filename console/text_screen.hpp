@@ -50,6 +50,11 @@ class TextScreen {
   // row 0 and column 0 take the mark away. Other places off the screen are an illegal call.
   // clearScreen and openScreen take it away too.
   void setInputCursor(int row, int column);
+  // Marks cells whose text changes every pass (a countdown), for hosts that write or say only
+  // what changed and would otherwise do so thirty times a second; row 0 takes the mark away.
+  // Spans off the screen or backwards are an illegal call. clearScreen and openScreen take it
+  // away too.
+  void setLiveRegion(int row, int firstColumn, int lastColumn);
 
   // A copy of page 0 (its cells and input cursor, and its pixels unless content is cellsOnly);
   // any thread.
@@ -69,6 +74,7 @@ class TextScreen {
   std::unique_ptr<ScreenPage> page1_;        // born at the first copyPage that names it
   std::optional<CellPosition> inputCursor_;  // where the typed line ends, while one is typed
   std::uint32_t typedLine_ = 0;              // typed lines begun: the cursor appeared this often
+  std::optional<CellSpan> liveRegion_;       // the countdown's cells, while one runs
   std::uint64_t page0Version_ = 0;
 };
 

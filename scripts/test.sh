@@ -5,13 +5,20 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 scripts/install-deps.sh
 jobs="$(nproc)"
+# Most real-window and terminal tests wait on a game's clock rather than compute: twice as many
+# at once as there are cores keeps the cores busy.
+test_jobs=$((jobs * 2))
 logs=build-logs
 mkdir -p "$logs"
 
 # Only a stage that ran tests counts: a build that quietly found none is a failure, not a pass.
 stages_passed=0
+stage_started=$SECONDS
 stage_ran_tests() {
   stages_passed=$((stages_passed + 1))
+  # Each stage's time, building included: the figures the README's table of test times shows.
+  echo "-- stage took $((SECONDS - stage_started)) s"
+  stage_started=$SECONDS
 }
 fail_empty_stage() {
   echo "test.sh: the stage '$1' ran no tests" >&2
@@ -32,7 +39,7 @@ echo "== build and test (RelWithDebInfo)"
 cmake -S . -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo "${common_options[@]}" "${all_parts[@]}" \
   -DRAVENMOOR_SANITIZE= >/dev/null
 cmake --build build -j"$jobs"
-ctest --test-dir build --output-on-failure --no-tests=error -j"$jobs"
+ctest --test-dir build --output-on-failure --no-tests=error -j"$test_jobs"
 stage_ran_tests
 
 echo "== unit and game tests under AddressSanitizer and UndefinedBehaviorSanitizer"
@@ -72,4 +79,4 @@ build-fuzz/tests/fuzz/recording_fuzzer build-fuzz/recording-corpus tests/fuzz/re
 stage_ran_tests
 
 # Each stage above stops the script on its first failure, so reaching here means none failed.
-echo "stages: $stages_passed passed, 0 failed"
+echo "stages: $stages_passed passed, 0 failed, in $((SECONDS / 60)) min $((SECONDS % 60)) s"

@@ -14,7 +14,7 @@ RecordingOutput::RecordingOutput(std::string path, int descriptor, bool made)
     : path_(std::move(path)), stream_(descriptor), made_(made) {}
 
 std::unique_ptr<RecordingOutput> RecordingOutput::open(const std::string& path, ExistingFile existing,
-                                                   std::string& whyNot) {
+                                                   std::string& whyNot, bool* nameTaken) {
   // Never O_TRUNC: another game may hold the file, and its recording must survive this attempt.
   // O_NONBLOCK: a pipe with no reader is refused below rather than waited on.
   constexpr int kFlags = O_WRONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK;
@@ -30,6 +30,7 @@ std::unique_ptr<RecordingOutput> RecordingOutput::open(const std::string& path, 
     descriptor = ::open(path.c_str(), kFlags);
   }
   if (descriptor < 0) {
+    if (nameTaken != nullptr) *nameTaken = errno == EEXIST;
     whyNot = std::strerror(errno);
     return nullptr;
   }

@@ -17,11 +17,13 @@ class RecordingOutput {
  public:
   // The file at path, empty, locked and ready for the header; nothing, with the reason in whyNot,
   // when it cannot be had. An existing file is only taken with ExistingFile::replace, and only a
-  // regular file; it is emptied once the lock is held, never before.
+  // regular file; it is emptied once the lock is held, never before. nameTaken, when given, is
+  // set when a kept file already had the name.
   static std::unique_ptr<RecordingOutput> open(const std::string& path, ExistingFile existing,
-                                             std::string& whyNot);
+                                             std::string& whyNot, bool* nameTaken = nullptr);
 
   std::ostream& out() { return stream_; }
+  const std::string& path() const { return path_; }
   // The system's reason for the first write that failed; empty while none has.
   const std::string& failure() const { return stream_.failure(); }
   // Takes the file away again: for a file this game made that holds nothing worth keeping.

@@ -26,8 +26,14 @@ KeyTranslator translatorFor(Console& console) {
 
 }  // namespace
 
-EventLoop::EventLoop(Console& console, SdlHost& host, SdlWindow& window, const GameThread& game)
-    : console_(console), host_(host), window_(window), game_(game), keys_(translatorFor(console)) {
+EventLoop::EventLoop(Console& console, SdlHost& host, SdlWindow& window, const GameThread& game,
+                     ReplayControls* replay)
+    : console_(console),
+      host_(host),
+      window_(window),
+      game_(game),
+      keys_(translatorFor(console)),
+      replay_(replay) {
   SDL_StartTextInput();
 }
 
@@ -47,7 +53,7 @@ void EventLoop::run() {
       watcher.join();
     }
   } stopWatching{signalWatcher};
-  while (!game_.ended()) {
+  while (goesOn()) {
     // SIGINT and SIGTERM close the game as the close button does.
     if (!closeAsked && endSignalled()) {
       console_.closeRequested();
@@ -63,7 +69,23 @@ void EventLoop::run() {
       while (SDL_PollEvent(&event) != 0) handle(event);
     }
     step.run(host_.takePresentedPicture(), [this](const Picture& picture) { window_.show(picture); });
+    showReplayTitle();
   }
+}
+
+bool EventLoop::goesOn() {
+  if (!game_.ended()) return true;
+  if (replay_ == nullptr) return false;
+  replay_->gameEnded();
+  return replay_->holdingEnd();
+}
+
+void EventLoop::showReplayTitle() {
+  if (replay_ == nullptr) return;
+  std::string title = replay_->title(kWindowTitle);
+  if (title == shownTitle_) return;
+  window_.setTitle(title);
+  shownTitle_ = std::move(title);
 }
 
 void EventLoop::handle(const SDL_Event& event) {

@@ -10,6 +10,7 @@
 #include "console/console.hpp"
 #include "console/key_translation.hpp"
 #include "console/host/game_thread.hpp"
+#include "console/host/replay_controls.hpp"
 #include "console/sdl/sdl_host.hpp"
 #include "console/sdl/sdl_window.hpp"
 
@@ -17,21 +18,29 @@ namespace ravenmoor {
 
 class EventLoop {
  public:
-  EventLoop(Console& console, SdlHost& host, SdlWindow& window, const GameThread& game);
+  // replay: the controls of a replay, whose title the loop shows and whose final picture it
+  // holds; nothing for a game played.
+  EventLoop(Console& console, SdlHost& host, SdlWindow& window, const GameThread& game,
+            ReplayControls* replay = nullptr);
 
-  // Runs until the game has ended.
+  // Runs until the game has ended (and a replay's final picture is no longer held).
   void run();
 
  private:
   void handle(const SDL_Event& event);
   // Print Screen: the window's picture, at the scale shown, into a PNG file named after the time.
   void saveScreenshot();
+  // Whether the loop goes on: the game runs, or a replay holds its final picture.
+  bool goesOn();
+  void showReplayTitle();
 
   Console& console_;
   SdlHost& host_;
   SdlWindow& window_;
   const GameThread& game_;
   KeyTranslator keys_;
+  ReplayControls* replay_;
+  std::string shownTitle_ = kWindowTitle;
 };
 
 }  // namespace ravenmoor

@@ -30,15 +30,16 @@ int cannotOpen(const std::string& reason) {
 
 }  // namespace
 
-int runInWindow(const std::function<void(Console&)>& gameMain, const WindowOptions& options) {
+int runInWindow(const std::function<void(Console&)>& gameMain, const WindowOptions& options,
+                ReplayControls* replay) {
   return runInWindow(
       gameMain,
       [](std::uint32_t pictureEventType) { return std::make_unique<SdlHost>(pictureEventType); },
-      options);
+      options, replay);
 }
 
 int runInWindow(const std::function<void(Console&)>& gameMain, const SdlHostFactory& makeHost,
-                const WindowOptions& options) {
+                const WindowOptions& options, ReplayControls* replay) {
   nameApplicationForDesktop();
   ExitWatchdog watchdog(kStartUpLimit, std::string(kCannotOpen) +
                                            "the display did not answer within " +
@@ -47,7 +48,8 @@ int runInWindow(const std::function<void(Console&)>& gameMain, const SdlHostFact
   if (!startWindowSystem(whyNot)) return cannotOpen(whyNot);
   const PlatformEvents events = registerPlatformEvents();
   std::unique_ptr<SdlHost> host = makeHost(events.picturePresented);
-  Console console(*host);
+  Console console(replay != nullptr ? replay->pacedHost(*host) : *host);
+  console.watchKeys(replay);
   std::unique_ptr<SdlWindow> window = SdlWindow::open(options, whyNot);
   if (!window) return cannotOpen(whyNot);
   // The game starts once the window is open, so nothing it does (creating its recording, say)
@@ -57,7 +59,7 @@ int runInWindow(const std::function<void(Console&)>& gameMain, const SdlHostFact
       whyNot);
   if (!game) return GameThread::cannotStart(whyNot);
   watchdog.startUpDone();
-  EventLoop(console, *host, *window, *game).run();
+  EventLoop(console, *host, *window, *game, replay).run();
   game->join();
   window.reset();
   return game->exitStatus();

@@ -9,6 +9,7 @@
 #include <memory>
 
 #include "console/console.hpp"
+#include "console/host/replay_controls.hpp"
 #include "console/sdl/sdl_host.hpp"
 #include "console/window_scale.hpp"
 
@@ -20,8 +21,11 @@ using SdlHostFactory = std::function<std::unique_ptr<SdlHost>(std::uint32_t pict
 // Returns the game's exit status, or 1 after one line on standard error when no window can be
 // opened.
 // options: the window's scale and fullscreen; by default the desktop decides the scale.
-int runInWindow(const std::function<void(Console&)>& gameMain, const WindowOptions& options = {});
+// replay: the controls of a replay shown in the window (its pace, its title, its end held until
+// a key), or nothing for a game played.
+int runInWindow(const std::function<void(Console&)>& gameMain, const WindowOptions& options = {},
+                ReplayControls* replay = nullptr);
 int runInWindow(const std::function<void(Console&)>& gameMain, const SdlHostFactory& makeHost,
-                const WindowOptions& options = {});
+                const WindowOptions& options = {}, ReplayControls* replay = nullptr);
 
 }  // namespace ravenmoor

@@ -14,7 +14,6 @@ namespace ravenmoor {
 
 namespace {
 
-constexpr const char* kWindowTitle = "Untitled";
 
 }  // namespace
 
@@ -110,5 +109,7 @@ int SdlWindow::shownScale() const {
   SDL_GetWindowSize(window_, &width, &height);
   return std::max(1, std::min(width / kScreenWidthPx, height / kScreenHeightPx));
 }
+
+void SdlWindow::setTitle(const std::string& title) { SDL_SetWindowTitle(window_, title.c_str()); }
 
 }  // namespace ravenmoor

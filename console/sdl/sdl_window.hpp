@@ -17,6 +17,9 @@
 
 namespace ravenmoor {
 
+// The window's own title.
+inline constexpr const char* kWindowTitle = "Untitled";
+
 class SdlWindow {
  public:
   // Opens and shows the window, black, at the scale the options and the desktop ask for (one line
@@ -35,6 +38,8 @@ class SdlWindow {
   // Switches between the window and fullscreen on the desktop as it is (never a change of the
   // display's mode); back in the window, the window has the scale it had.
   void toggleFullscreen();
+  // The title bar's text; the window opens with kWindowTitle.
+  void setTitle(const std::string& title);
   // The whole-number scale of the window outside fullscreen.
   int scale() const { return scale_; }
   // What the window shows now, as colour numbers, and the whole number of times it is enlarged.

@@ -10,6 +10,7 @@
 #include <string>
 
 #include "console/host/game_thread.hpp"
+#include "console/narrator.hpp"
 #include "console/terminal/close_signal_watch.hpp"
 #include "console/terminal/reader_host.hpp"
 #include "console/terminal/reader_loop.hpp"
@@ -26,7 +27,7 @@ int cannotUse(const std::string& reason) {
 
 }  // namespace
 
-int runInReader(const std::function<void(Console&)>& gameMain, const ReaderOptions& options) {
+int runInReader(const std::function<void(Console&)>& gameMain) {
   if (isatty(STDIN_FILENO) == 0) return cannotUse("standard input is not a terminal");
   // Before any other thread exists, so the game thread inherits the blocked signals.
   SignalInbox signals;
@@ -65,7 +66,7 @@ int runInReader(const std::function<void(Console&)>& gameMain, const ReaderOptio
     return cannotUse(whyNot);
   }
 
-  Narrator narrator(options.countdown);
+  Narrator narrator;
   ReaderLoop loop(console, host, signals, *game, narrator, STDIN_FILENO, STDOUT_FILENO,
                   modesBefore);
   std::string failure;

@@ -5,20 +5,13 @@
 #pragma once
 
 #include <functional>
-#include <optional>
 
 #include "console/console.hpp"
-#include "console/narrator.hpp"
 
 namespace ravenmoor {
 
-struct ReaderOptions {
-  // Where the game draws its countdown, whose minutes are said as lines of their own.
-  std::optional<CountdownPlace> countdown;
-};
-
 // Returns the game's exit status, or 1 after one line on standard error when standard input is
 // no terminal or the game cannot start.
-int runInReader(const std::function<void(Console&)>& gameMain, const ReaderOptions& options);
+int runInReader(const std::function<void(Console&)>& gameMain);
 
 }  // namespace ravenmoor

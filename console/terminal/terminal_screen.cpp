@@ -83,6 +83,7 @@ std::string TerminalScreen::giveBackSequence() const { return ravenmoor::giveBac
 void TerminalScreen::show(const Picture& picture) {
   if (picture.cells.size() == wanted_.size()) wanted_ = picture.cells;
   cursor_ = picture.inputCursor;
+  liveRegion_ = picture.liveRegion;
   paint();
 }
 

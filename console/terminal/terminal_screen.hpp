@@ -82,6 +82,7 @@ class TerminalScreen {
   bool tooSmall_ = false;
   std::vector<ScreenCell> wanted_;      // the latest picture's cells
   std::optional<CellPosition> cursor_;  // the latest picture's input cursor
+  std::optional<CellSpan> liveRegion_;  // the latest picture's countdown
   std::vector<ScreenCell> drawn_;       // what the terminal shows
   std::optional<CellPosition> drawnCursor_;
   bool cursorKnown_ = false;  // drawnCursor_ says what the terminal shows

@@ -1,5 +1,6 @@
 // The command input marks where the typed line ends, so that a host with a text cursor (the
-// terminal) can put it there, and takes the mark away once the line is read.
+// terminal) can put it there, and where its countdown runs, so that a host that writes only what
+// changed can hold it back; it takes both marks away once the line is read.
 #include <gtest/gtest.h>
 
 #include "tests/adventure/game_session.hpp"
@@ -30,6 +31,27 @@ TEST(InputCursor, FollowsTheTypedLineAndIsGoneWhenTheLineIsRead) {
   ASSERT_TRUE(moved.inputCursor.has_value());
   EXPECT_EQ(moved.inputCursor->column, 3);
   EXPECT_EQ(session.finalScreen().inputCursor, std::nullopt) << "the end prompt has no mark";
+}
+
+TEST(LiveRegion, MarksTheCountdownWhileItRunsAndIsGoneWithTheInput) {
+  // Hosts that write only what changed hold the countdown back by this mark, not by knowing
+  // where the game draws it.
+  GameSession session;
+  session.captureAt(kIntroKeyMs - 100);
+  const double t = session.startGame();
+  session.captureAt(t);
+  session.command(t, "q");
+  session.play();
+
+  const Picture& prompt = session.windowAt(t);
+  EXPECT_EQ(prompt.liveRegion, (CellSpan{2, 32, 42}));
+  std::string countdown;
+  for (int column = 32; column <= 42; ++column) {
+    countdown += prompt.cells[std::size_t(kTextColumns + column - 1)].character;
+  }
+  EXPECT_NE(countdown.find(':'), std::string::npos) << "the mark lies on the countdown: " << countdown;
+  EXPECT_EQ(session.windowAt(kIntroKeyMs - 100).liveRegion, std::nullopt) << "the introduction";
+  EXPECT_EQ(session.finalScreen().liveRegion, std::nullopt) << "the end prompt";
 }
 
 }  // namespace

@@ -15,7 +15,6 @@
 #include <string>
 #include <vector>
 
-#include "adventure/timed_input.hpp"
 #include "console/narrator.hpp"
 #include "tests/adventure/game_session.hpp"
 
@@ -40,8 +39,7 @@ class NarratedGame {
   std::string finish() { return text_ + narrator_.finish(); }
 
  private:
-  Narrator narrator_{CountdownPlace{kCountdownRow, kCountdownColumn,
-                                    kCountdownColumn + kCountdownWidth - 1}};
+  Narrator narrator_;
   std::string text_;
 };
 

@@ -109,6 +109,19 @@ TEST(CommandLineTest, RecordingOptionsAreRead) {
   EXPECT_FALSE(parse({"--record", "game.rec"}).commandLine->overwrite);
 }
 
+TEST(CommandLineTest, EveryGameIsKeptUnlessTheCommandLineSaysNot) {
+  EXPECT_TRUE(parse({}).commandLine->keep);
+  EXPECT_TRUE(parse({"--terminal"}).commandLine->keep);
+  for (const std::vector<std::string>& arguments :
+       {std::vector<std::string>{"--no-keep"}, std::vector<std::string>{"--reader", "--no-keep"},
+        std::vector<std::string>{"--no-keep", "--replay", "last", "--headless"}}) {
+    const ParsedCommandLine parsed = parse(arguments);
+    ASSERT_TRUE(parsed.commandLine) << parsed.error;
+    EXPECT_FALSE(parsed.commandLine->keep);
+  }
+  EXPECT_NE(usageText("ravenmoor").find("  --no-keep "), std::string::npos);
+}
+
 TEST(CommandLineTest, WrongArgumentsSayWhatWasWrong) {
   struct Case {
     std::vector<std::string> arguments;

@@ -15,7 +15,7 @@
 namespace ravenmoor {
 namespace {
 
-constexpr CountdownPlace kCountdown{2, 32, 42};
+constexpr CellSpan kCountdown{2, 32, 42};
 
 Picture blank() {
   Picture picture;
@@ -35,7 +35,10 @@ Picture inputScreen(std::vector<std::string> rows, std::string_view typed,
                     std::uint32_t typedLine = 1, std::string_view countdown = "") {
   Picture picture = blank();
   for (std::size_t i = 0; i < rows.size(); ++i) put(picture, static_cast<int>(i) + 1, 1, rows[i]);
-  if (!countdown.empty()) put(picture, kCountdown.row, kCountdown.firstColumn, countdown);
+  if (!countdown.empty()) {
+    put(picture, kCountdown.row, kCountdown.firstColumn, countdown);
+    picture.liveRegion = kCountdown;
+  }
   put(picture, 22, 1, "> ");
   put(picture, 22, 3, typed);
   picture.inputCursor = CellPosition{22, 3 + static_cast<int>(typed.size())};
@@ -50,7 +53,7 @@ Picture screenOf(std::vector<std::string> rows) {
 }
 
 TEST(Narrator, RowsAreSaidOnceTrimmedAndCollapsedAndOnlyWhenTheyChange) {
-  Narrator narrator(kCountdown);
+  Narrator narrator;
   EXPECT_EQ(narrator.presented(screenOf({"  Title   block  ", "", "Line  two", "   "})),
             "Title block\nLine two\n");
   EXPECT_EQ(narrator.presented(screenOf({"  Title   block  ", "", "Line  two"})), "")
@@ -68,7 +71,7 @@ TEST(Narrator, RowsAreSaidOnceTrimmedAndCollapsedAndOnlyWhenTheyChange) {
 }
 
 TEST(Narrator, TheTypedLineIsEchoedAsTypedAndEndedByEnter) {
-  Narrator narrator(kCountdown);
+  Narrator narrator;
   const std::vector<std::string> rows = {"Ravenmoor", "", "A room."};
   struct Step {
     Picture picture;
@@ -111,7 +114,7 @@ TEST(Narrator, TheCountdownIsNeverReadOutButEachMarkItCrossesIsALineOfItsOwn) {
   };
   for (const auto& [mark, line] : marks) {
     SCOPED_TRACE(line);
-    Narrator narrator(kCountdown);
+    Narrator narrator;
     EXPECT_EQ(narrator.presented(inputScreen(rows, "NO", 1, shown(mark + 0.033))),
               "Ravenmoor\n> NO");
     EXPECT_EQ(narrator.presented(inputScreen(rows, "NO", 1, shown(mark + 0.001))), "");
@@ -120,10 +123,20 @@ TEST(Narrator, TheCountdownIsNeverReadOutButEachMarkItCrossesIsALineOfItsOwn) {
         << "the typed line is written again below";
     EXPECT_EQ(narrator.presented(inputScreen(rows, "NOR", 1, shown(mark - 0.033))), "R");
   }
-  Narrator narrator(kCountdown);
+  Narrator narrator;
   narrator.presented(inputScreen(rows, "", 1, shown(599.967)));
   EXPECT_EQ(narrator.presented(inputScreen(rows, "", 2, shown(400))), "\n7 minutes left\n> ")
       << "after a long time away only the latest mark";
+
+  // The game unmarks the countdown when the command is entered, and it may stay on the screen
+  // under the end prompt: still no reading of it.
+  Picture quit = inputScreen(rows, "QUIT", 2, shown(399.5));
+  EXPECT_EQ(narrator.presented(quit), "QUIT");
+  quit.inputCursor.reset();
+  quit.liveRegion.reset();
+  put(quit, 30, 1, "Press any key to continue");
+  EXPECT_EQ(narrator.refreshed(quit), "\n");
+  EXPECT_EQ(narrator.keyWaitBegan(), "Press any key to continue\n");
 }
 
 TEST(Narrator, PressAKeyOnlyWhereTheScreenAsksForNoKey) {
@@ -142,12 +155,12 @@ TEST(Narrator, PressAKeyOnlyWhereTheScreenAsksForNoKey) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    Narrator narrator(kCountdown);
+    Narrator narrator;
     EXPECT_EQ(narrator.refreshed(c.screen), "") << "a refresh may be half drawn: kept";
     EXPECT_EQ(narrator.keyWaitBegan(), c.said);
     EXPECT_EQ(narrator.finish(), "") << "nothing left to say";
   }
-  Narrator narrator(kCountdown);
+  Narrator narrator;
   EXPECT_EQ(narrator.keyWaitBegan(), "") << "nothing shown yet";
   narrator.presented(screenOf({"Best to save it."}));
   EXPECT_EQ(narrator.keyWaitBegan(), "Press a key.\n");

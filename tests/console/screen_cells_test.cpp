@@ -164,6 +164,35 @@ TEST(InputCursor, IsMarkedUntilTakenAwayOrTheScreenIsCleared) {
   EXPECT_EQ(errors.count(), 0);
 }
 
+TEST(LiveRegion, IsMarkedUntilTakenAwayOrTheScreenIsClearedAndSpansOffTheScreenAreRefused) {
+  IllegalCallReporter errors;
+  TextScreen screen(errors);
+  screen.openScreen();
+  EXPECT_EQ(screen.snapshotPage0().liveRegion, std::nullopt) << "no mark on a fresh screen";
+  screen.setLiveRegion(2, 32, 42);
+  EXPECT_EQ(screen.snapshotPage0().liveRegion, (CellSpan{2, 32, 42}));
+  screen.setLiveRegion(0, 0, 0);
+  EXPECT_EQ(screen.snapshotPage0().liveRegion, std::nullopt);
+  screen.setLiveRegion(30, 80, 80);
+  screen.clearScreen();
+  EXPECT_EQ(screen.snapshotPage0().liveRegion, std::nullopt) << "clearScreen takes it away";
+  screen.setLiveRegion(1, 1, 80);
+  screen.openScreen();
+  EXPECT_EQ(screen.snapshotPage0().liveRegion, std::nullopt) << "openScreen takes it away";
+  EXPECT_EQ(errors.count(), 0);
+
+  screen.setLiveRegion(2, 32, 42);
+  const std::vector<CellSpan> refused = {{31, 1, 1}, {-1, 1, 1}, {1, 0, 5}, {1, 5, 81}, {1, 9, 8}};
+  for (const CellSpan span : refused) {
+    SCOPED_TRACE(std::to_string(span.row) + ", " + std::to_string(span.firstColumn) + "-" +
+                 std::to_string(span.lastColumn));
+    const int errorsBefore = errors.count();
+    screen.setLiveRegion(span.row, span.firstColumn, span.lastColumn);
+    EXPECT_EQ(errors.count(), errorsBefore + 1);
+    EXPECT_EQ(screen.snapshotPage0().liveRegion, (CellSpan{2, 32, 42})) << "the mark stays";
+  }
+}
+
 TEST(InputCursor, PlacesOffTheScreenAreRefusedAndKeepTheMark) {
   IllegalCallReporter errors;
   TextScreen screen(errors);

@@ -5,11 +5,15 @@
 #include <poll.h>
 #include <signal.h>
 #include <sys/resource.h>
+#include <sys/syscall.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstring>
 #include <thread>
+
+#include "tests/support/private_state_home.hpp"
 
 extern char** environ;
 
@@ -21,9 +25,14 @@ std::string nameOf(const std::string& entry) { return entry.substr(0, entry.find
 
 std::vector<std::string> environmentFor(const ChildSetup& setup) {
   std::vector<std::string> environment;
+  // The games the program keeps go to the tests' own folder unless the test says otherwise.
+  bool stateHomeChosen = false;
+  for (const std::string& name : setup.unsetEnvironment) stateHomeChosen |= name == "XDG_STATE_HOME";
+  for (const std::string& set : setup.setEnvironment) stateHomeChosen |= nameOf(set) == "XDG_STATE_HOME";
+  if (!stateHomeChosen) environment.push_back(testing::privateStateHomeEntry());
   for (char** entry = environ; *entry != nullptr; ++entry) {
     const std::string name = nameOf(*entry);
-    bool dropped = false;
+    bool dropped = !stateHomeChosen && name == "XDG_STATE_HOME";
     for (const std::string& unset : setup.unsetEnvironment) dropped |= name == unset;
     for (const std::string& set : setup.setEnvironment) dropped |= name == nameOf(set);
     if (!dropped) environment.emplace_back(*entry);
@@ -87,17 +96,31 @@ ChildProcess::~ChildProcess() {
 std::optional<int> ChildProcess::waitForExit(std::chrono::milliseconds timeout) {
   if (exitStatus_ || pid_ <= 0) return exitStatus_;
   const auto deadline = std::chrono::steady_clock::now() + timeout;
+  // A descriptor that becomes readable when the child ends: the wait sleeps until then and still
+  // sees the end at once (the close test measures how soon the game is gone).
+  const int ended = static_cast<int>(syscall(SYS_pidfd_open, pid_, 0));
   for (;;) {
     int waitStatus = 0;
     rusage usage{};
     if (wait4(pid_, &waitStatus, WNOHANG, &usage) == pid_) {
+      if (ended >= 0) close(ended);
       exitStatus_ = statusFrom(waitStatus);
       peakMemoryKiB_ = usage.ru_maxrss;
       return exitStatus_;
     }
-    if (std::chrono::steady_clock::now() >= deadline) return std::nullopt;
-    // Fine steps: the close test measures how soon the game is gone.
-    std::this_thread::sleep_for(std::chrono::microseconds(200));
+    const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
+        deadline - std::chrono::steady_clock::now());
+    if (left.count() <= 0) {
+      if (ended >= 0) close(ended);
+      return std::nullopt;
+    }
+    if (ended >= 0) {
+      pollfd wait{ended, POLLIN, 0};
+      poll(&wait, 1, static_cast<int>(std::min<long long>(left.count() + 1, 60'000)));
+    } else {
+      // No descriptor for the child (an old kernel): look again in fine steps.
+      std::this_thread::sleep_for(std::chrono::microseconds(200));
+    }
   }
 }
 

@@ -159,13 +159,15 @@ std::vector<std::string> commandFor(const std::vector<std::string>& arguments, b
   return command;
 }
 
-ProgramRun runWithoutHost(const std::vector<std::string>& command) {
+ProgramRun runWithoutHost(const std::vector<std::string>& command,
+                          const std::vector<std::string>& environment = {}) {
   Pipe out;
   Pipe err;
   const int nothing = open("/dev/null", O_RDONLY | O_CLOEXEC);
   ChildSetup setup;
   setup.arguments = command;
   setup.unsetEnvironment = {"DISPLAY", "WAYLAND_DISPLAY", "SDL_VIDEODRIVER"};
+  setup.setEnvironment = environment;
   setup.descriptors = {{nothing, STDIN_FILENO},
                        {out.writeEnd, STDOUT_FILENO},
                        {err.writeEnd, STDERR_FILENO}};
@@ -193,9 +195,11 @@ std::string screenText(const testing::PtyTerminal& terminal) {
 
 // Plays in a pseudo-terminal: once the introduction shows, duringGame runs, then Ctrl+C ends it.
 ProgramRun runInTerminal(const std::vector<std::string>& command,
-                  const std::function<void(testing::PtyTerminal&)>& duringGame = {}) {
+                  const std::function<void(testing::PtyTerminal&)>& duringGame = {},
+                  const std::vector<std::string>& environment = {}) {
   testing::PtyProgramSetup setup;
   setup.arguments = command;
+  setup.environment.insert(setup.environment.end(), environment.begin(), environment.end());
   testing::PtyTerminal terminal(setup);
   ProgramRun run;
   bool ended = false;
@@ -474,6 +478,113 @@ TEST(OutputFilesTest, ADiskThatFillsDuringTheGameIsReportedAtItsEnd) {
             std::string::npos)
       << run.err;
   EXPECT_EQ(contentsOf(file).rfind("{\"format\":\"ravenmoor-recording\"", 0), 0u);
+}
+
+// The kept games in folder, by name, each with how its contents begin.
+std::map<std::string, std::string> keptIn(const fs::path& folder) {
+  std::map<std::string, std::string> games;
+  std::error_code error;
+  for (const fs::directory_entry& entry : fs::directory_iterator(folder, error)) {
+    games[entry.path().filename().string()] = contentsOf(entry.path()).substr(0, 40);
+  }
+  return games;
+}
+
+TEST(OutputFilesTest, EveryGamePlayedIsKeptWithoutDisturbingIt) {
+  const std::string recordingStart = "{\"format\":\"ravenmoor-recording\"";
+  const std::string oldRecording = recordingStart + ",\"version\":1,\"game\":\"1.0.0\"," +
+                                   "\"timeOfDayMs\":0}\n{\"end\":0}\n";
+  // Twenty older games and a file of the player's own in the folder.
+  const auto fullFolder = [&](const fs::path& games) {
+    fs::create_directories(games);
+    for (int minute = 0; minute < 20; ++minute) {
+      writeFile(games / ("2020-01-01-10-" + std::string(minute < 10 ? "0" : "") +
+                         std::to_string(minute) + "-00.jsonl"),
+                oldRecording);
+    }
+    writeFile(games / "notes.txt", "mine\n");
+  };
+  struct Case {
+    const char* name;
+    std::vector<std::string> environment;  // "@" stands for the case's folder
+    std::vector<std::string> arguments;
+    std::string folder;                    // where the games are kept, "" for nowhere
+    std::function<void(const fs::path&)> prepare;  // given the folder of kept games
+    std::vector<std::string> gone;         // of what prepare made
+    std::string message;                   // after "ravenmoor: ", "" for none
+  };
+  const std::vector<Case> cases = {
+      {"the state folder set", {"XDG_STATE_HOME=@/state"}, {"--terminal"},
+       "@/state/ravenmoor/games", {}, {}, ""},
+      {"the state folder unset", {"XDG_STATE_HOME", "HOME=@/home"}, {"--terminal"},
+       "@/home/.local/state/ravenmoor/games", {}, {}, ""},
+      {"a state folder that cannot be made", {"XDG_STATE_HOME=@/file"}, {"--terminal"}, "",
+       [](const fs::path&) {}, {}, "this game could not be kept in @/file/ravenmoor/games: Not a directory"},
+      {"21 games leave 20, a foreign file stays", {"XDG_STATE_HOME=@/state"}, {"--reader"},
+       "@/state/ravenmoor/games", fullFolder, {"2020-01-01-10-00-00.jsonl"}, ""},
+      {"--no-keep", {"XDG_STATE_HOME=@/state"}, {"--terminal", "--no-keep"}, "", {}, {}, ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Scratch scratch;
+    writeFile(scratch.path() / "file", "a file, not a folder\n");
+    const fs::path folder = inFolder(c.folder.empty() ? "@/state/ravenmoor/games" : c.folder,
+                                     scratch.path());
+    if (c.prepare) c.prepare(folder);
+    const std::map<std::string, std::string> before = keptIn(folder);
+    const std::vector<std::string> environment = inFolder(c.environment, scratch.path());
+
+    const ProgramRun run = runInTerminal(commandFor(c.arguments, false), {}, environment);
+    ASSERT_TRUE(run.status.has_value());
+    EXPECT_EQ(*run.status, 0) << run.err;
+    if (c.message.empty()) {
+      EXPECT_EQ(run.err.find("ravenmoor: "), std::string::npos) << run.err;
+    } else {
+      EXPECT_NE(run.err.find("ravenmoor: " + inFolder(c.message, scratch.path()) + "\n"),
+                std::string::npos)
+          << run.err;
+    }
+
+    std::map<std::string, std::string> after = keptIn(folder);
+    std::map<std::string, std::string> expected = before;
+    for (const std::string& name : c.gone) expected.erase(name);
+    if (!c.folder.empty()) {
+      // The one new game, under the second it started.
+      std::vector<std::string> added;
+      for (const auto& [name, start] : after) {
+        if (!before.count(name)) added.push_back(name);
+      }
+      ASSERT_EQ(added.size(), 1u) << "new games kept";
+      EXPECT_TRUE(added[0] > "2024-" && added[0].ends_with(".jsonl")) << added[0];
+      EXPECT_EQ(after[added[0]].rfind(recordingStart, 0), 0u) << after[added[0]];
+      after.erase(added[0]);
+    }
+    EXPECT_EQ(after, expected);
+    if (c.folder.empty()) continue;
+
+    // The game just played is the last kept game, and replays as played.
+    const ProgramRun replay =
+        runWithoutHost(commandFor({"--replay", "last", "--headless"}, false), environment);
+    EXPECT_EQ(replay.status, 0) << replay.err;
+    EXPECT_EQ(replay.err, "");
+    EXPECT_EQ(replay.out.rfind("exit status 0, page 0 digest ", 0), 0u) << replay.out;
+  }
+}
+
+TEST(OutputFilesTest, TheLastKeptGameIsNoneWithoutOne) {
+  Scratch scratch;
+  // A file named last is not the last kept game, though ./last replays it.
+  fs::copy_file(kVictory, scratch.path() / "last");
+  const std::vector<std::string> environment = {"XDG_STATE_HOME=" + scratch.path().string()};
+  const ProgramRun run =
+      runWithoutHost(commandFor({"--replay", "last", "--headless"}, false), environment);
+  EXPECT_EQ(run.status, 2);
+  EXPECT_EQ(run.err, "ravenmoor: no kept game to replay in " + scratch.path().string() +
+                         "/ravenmoor/games\n");
+  const ProgramRun byPath = runWithoutHost(
+      commandFor({"--replay", (scratch.path() / "." / "last").string(), "--headless"}, false),
+      environment);
+  EXPECT_EQ(byPath.status, 0) << byPath.err;
 }
 
 }  // namespace

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <thread>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -41,8 +42,9 @@ class VictoryReplayTest : public GameWindowTest {
   }
 };
 
-TEST_F(VictoryReplayTest, PlaysItselfToTheVictoryAtItsPaceWhileKeysDoNothing) {
+TEST_F(VictoryReplayTest, PlaysItselfToTheVictoryAtItsPaceWhileKeysDoNothingThenHoldsItsEnd) {
   const auto started = std::chrono::steady_clock::now();
+  const auto recorded = recordedLength(kRecordings / "victory.jsonl");
   // Watch the window until the replay ends. A replay moves at the recorded pace, so a screen that
   // stood for a moment may pass between two looks; the victory text stood for half a second.
   bool typed = false;
@@ -51,22 +53,27 @@ TEST_F(VictoryReplayTest, PlaysItselfToTheVictoryAtItsPaceWhileKeysDoNothing) {
   while (!status && std::chrono::steady_clock::now() - started < 60s) {
     if (std::optional<Picture> shown = x_->pictureOf(window())) {
       if (!typed) {
-        // A player's keys would leave the introduction or quit; in a replay they do nothing.
-        x_->tap(XK_space);
+        // A player's keys would leave the introduction or quit; in a replay they do nothing
+        // (none of these is a control of the replay).
         enterCommand("quit");
         typed = true;
       }
       victorySeen = victorySeen || trimmedScreenRow(*shown, 1) == kVictoryText[0];
     }
+    // Well past the recorded end, the final picture still stands.
+    if (std::chrono::steady_clock::now() - started > recorded + 2s) break;
     status = exitStatus(20ms);
   }
-  ASSERT_TRUE(status) << "the replay did not end by itself";
-  EXPECT_EQ(*status, 0);
+  EXPECT_FALSE(status) << "the replay closed its window by itself";
   EXPECT_TRUE(typed) << "the window never showed a picture";
   EXPECT_TRUE(victorySeen) << "the replay never showed the victory";
   const auto took = std::chrono::steady_clock::now() - started;
-  const auto recorded = recordedLength(kRecordings / "victory.jsonl");
   EXPECT_GE(took, recorded * 9 / 10) << "the replay ran faster than the recorded game";
+  // A key ends the hold, with the recorded status.
+  x_->tap(XK_Return);
+  status = exitStatus(5s);
+  ASSERT_TRUE(status) << "the held end did not give way to a key";
+  EXPECT_EQ(*status, 0);
 }
 
 enum class Closing { closeButton, ctrlBreak };
@@ -86,6 +93,49 @@ TEST_P(ClosingReplayTest, EndsTheReplayAtOnceWithStatusZero) {
   } else {
     x_->tapWith(XK_Control_L, XK_Pause);
   }
+  const std::optional<int> status = exitStatus(3s);
+  ASSERT_TRUE(status) << "the replay still runs 3 s after the close";
+  EXPECT_EQ(*status, 0);
+}
+
+class SteeredReplayTest : public GameWindowTest {
+ protected:
+  std::vector<std::string> gameArguments() override {
+    return {"--replay", (kRecordings / "time_out.jsonl").string()};
+  }
+  // Waits until the window's title reads title.
+  // The window is looked up by its usual title, so it is kept from before the title changes.
+  bool titleBecomes(Window steered, const std::string& title) {
+    const auto deadline = std::chrono::steady_clock::now() + 5s;
+    while (x_->titleOf(steered) != title) {
+      if (std::chrono::steady_clock::now() > deadline) return false;
+      std::this_thread::sleep_for(20ms);
+    }
+    return true;
+  }
+};
+
+TEST_F(SteeredReplayTest, SpacePausesWithTheTitleSayingSoAndTheArrowsSetThePace) {
+  ASSERT_TRUE(showsCommandInputAt(2));
+  const Window steered = window();
+  x_->tap(XK_space);
+  ASSERT_TRUE(titleBecomes(steered, "Untitled \u2014 paused")) << x_->titleOf(steered);
+  // Paused, the countdown stands.
+  const std::optional<Picture> before = x_->pictureOf(steered);
+  std::this_thread::sleep_for(1500ms);
+  const std::optional<Picture> after = x_->pictureOf(steered);
+  ASSERT_TRUE(before && after);
+  EXPECT_EQ(trimmedScreenRow(*before, 2), trimmedScreenRow(*after, 2));
+  x_->tap(XK_space);
+  EXPECT_TRUE(titleBecomes(steered, "Untitled")) << x_->titleOf(steered);
+  x_->tap(XK_Right);
+  x_->tap(XK_Right);
+  EXPECT_TRUE(titleBecomes(steered, "Untitled \u2014 \u00d74")) << x_->titleOf(steered);
+  x_->tap(XK_minus);
+  x_->tap(XK_Left);
+  x_->tap(XK_Left);
+  EXPECT_TRUE(titleBecomes(steered, "Untitled \u2014 \u00d7\u00bd")) << x_->titleOf(steered);
+  x_->requestClose(steered);
   const std::optional<int> status = exitStatus(3s);
   ASSERT_TRUE(status) << "the replay still runs 3 s after the close";
   EXPECT_EQ(*status, 0);

@@ -1,7 +1,7 @@
 // The time-out in the real window: the game runs under libfaketime (with the shim for the one
-// wait it misses), which speeds up every clock and sleep of the process thirty-fold, so its ten
-// minutes pass in twenty seconds. The countdown runs down, the time-out text and the end prompt
-// appear, and one key ends the process with status 0.
+// wait it misses), which moves every clock of the process nearly ten minutes ahead once the
+// countdown runs, so the time-out comes a few seconds later. The countdown jumps, the time-out
+// text and the end prompt appear, and one key ends the process with status 0.
 #include <gtest/gtest.h>
 
 #include <chrono>
@@ -12,6 +12,7 @@
 
 #include "adventure/texts.hpp"
 #include "game_window.hpp"
+#include "tests/support/clock_jump.hpp"
 #include "tests/support/screen_text.hpp"
 
 namespace ravenmoor::e2e {
@@ -20,7 +21,8 @@ namespace {
 using namespace std::chrono_literals;
 using ravenmoor::testing::trimmedScreenRow;
 
-constexpr double kSpeedUp = 30;
+// Where the jump leaves the countdown: a few seconds before the end.
+constexpr int kJumpSeconds = 595;
 constexpr int kCountdownRow = 2;
 
 class TimeOutTest : public GameWindowTest {
@@ -30,9 +32,12 @@ class TimeOutTest : public GameWindowTest {
   }
 
   std::vector<std::string> gameEnvironment() override {
-    return {std::string("LD_PRELOAD=") + FAKETIME_SHIM + ":" + FAKETIME_LIBRARY,
-            "FAKETIME=+0 x" + std::to_string(static_cast<int>(kSpeedUp))};
+    std::vector<std::string> environment = clock_.environment();
+    environment.push_back(std::string("LD_PRELOAD=") + FAKETIME_SHIM + ":" + FAKETIME_LIBRARY);
+    return environment;
   }
+
+  ravenmoor::testing::ClockJump clock_;
 
   // The seconds left that the countdown shows, such as "   9:59.967".
   std::optional<double> countdownSeconds() {
@@ -51,22 +56,14 @@ class TimeOutTest : public GameWindowTest {
 
 TEST_F(TimeOutTest, TenMinutesOfGameTimeEndInTheTimeOutAndTheEndPrompt) {
   ASSERT_TRUE(enterFirstLocation());
-  const auto started = std::chrono::steady_clock::now();
-
-  // The countdown shows that the game's clock runs fast; without that, the wait below would be
-  // ten real minutes.
-  const std::optional<double> early = countdownSeconds();
-  std::this_thread::sleep_for(1s);
-  const std::optional<double> later = countdownSeconds();
-  ASSERT_TRUE(early && later) << "no countdown on row 2";
-  EXPECT_LE(*early, 600.0);
-  std::printf("[   INFO   ] one real second took %.1f s off the countdown\n", *early - *later);
-  ASSERT_GT(*early - *later, kSpeedUp / 3) << "the clock does not run fast under libfaketime";
-
-  const auto patience = std::chrono::milliseconds(static_cast<int>(600'000 / kSpeedUp * 2));
-  ASSERT_TRUE(showsRow(1, kTimeOutText[0], patience));
-  const std::chrono::duration<double> took = std::chrono::steady_clock::now() - started;
-  std::printf("[   INFO   ] the time-out came after %.1f real seconds\n", took.count());
+  const std::optional<double> before = countdownSeconds();
+  ASSERT_TRUE(before) << "no countdown on row 2";
+  EXPECT_LE(*before, 600.0);
+  const auto jumped = std::chrono::steady_clock::now();
+  clock_.jumpBy(kJumpSeconds);
+  ASSERT_TRUE(showsRow(1, kTimeOutText[0], 30s)) << "no time-out after the clock's jump";
+  const std::chrono::duration<double> took = std::chrono::steady_clock::now() - jumped;
+  std::printf("[   INFO   ] the time-out came %.1f real seconds after the jump\n", took.count());
   EXPECT_TRUE(showsRow(2, kTimeOutText[1]));
   EXPECT_TRUE(showsRow(30, kEndPrompt));
   EXPECT_TRUE(endsAfterOneKey());

@@ -58,6 +58,20 @@ std::string XTestClient::titleOf(Window window) {
   std::string title;
   if (XFetchName(display_, window, &name) != 0 && name != nullptr) title = name;
   if (name != nullptr) XFree(name);
+  if (!title.empty()) return title;
+  // A title beyond Latin-1 is only in the desktop's own UTF-8 property.
+  Atom type = None;
+  int format = 0;
+  unsigned long count = 0;
+  unsigned long remaining = 0;
+  unsigned char* data = nullptr;
+  if (XGetWindowProperty(display_, window, XInternAtom(display_, "_NET_WM_NAME", False), 0, 1024,
+                         False, XInternAtom(display_, "UTF8_STRING", False), &type, &format,
+                         &count, &remaining, &data) == Success &&
+      data != nullptr) {
+    if (format == 8) title.assign(reinterpret_cast<const char*>(data), count);
+    XFree(data);
+  }
   return title;
 }
 

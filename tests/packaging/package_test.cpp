@@ -211,7 +211,10 @@ TEST_F(InstalledPackageTest, ManualPageDocumentsEveryOptionOfTheUsage) {
        match != std::sregex_iterator(); ++match) {
     ++options;
     const std::string name = (*match)[1];
-    EXPECT_NE(page.output.find("\\-\\-" + name), std::string::npos)
+    // The page's source escapes every hyphen, those inside a name too.
+    std::string escaped = "\\-\\-";
+    for (char c : name) escaped += c == '-' ? std::string("\\-") : std::string(1, c);
+    EXPECT_NE(page.output.find(escaped), std::string::npos)
         << "the manual page does not mention --" << name;
   }
   EXPECT_GT(options, 0) << "no option found in the usage:\n" << usage;

@@ -11,8 +11,11 @@
 
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <fstream>
 #include <stdexcept>
+
+#include "tests/support/private_state_home.hpp"
 
 namespace ravenmoor::testing {
 namespace {
@@ -67,6 +70,9 @@ PtyTerminal::PtyTerminal(const PtyProgramSetup& setup)
   for (const std::string& argument : setup.arguments)
     argv.push_back(const_cast<char*>(argument.c_str()));
   argv.push_back(nullptr);
+  // The games the program keeps go to the tests' own folder unless the setup names another (or,
+  // with an entry "XDG_STATE_HOME" alone, none).
+  const std::string stateHome = privateStateHome();
   // A small shell leads the session and runs the program as the terminal's foreground job, so
   // that job control works as in a real shell (a session leader's own group is orphaned, and an
   // orphaned group cannot be stopped by Ctrl+Z).
@@ -98,6 +104,7 @@ PtyTerminal::PtyTerminal(const PtyProgramSetup& setup)
       for (const char* name : {"TERM", "LANG", "LC_ALL", "LC_CTYPE", "ESCDELAY", "DISPLAY"}) {
         unsetenv(name);
       }
+      setenv("XDG_STATE_HOME", stateHome.c_str(), 1);
       for (const std::string& entry : setup.environment) putenv(const_cast<char*>(entry.c_str()));
       execv(argv[0], argv.data());
       _exit(127);
@@ -255,6 +262,40 @@ void PtyTerminal::sendSignal(int signal) { kill(pid_, signal); }
 void PtyTerminal::hangUp() {
   close(master_);
   master_ = -1;
+}
+
+namespace {
+
+// Whether every thread of the process sleeps (state S: waiting for an event); false when one
+// runs or the process cannot be seen.
+bool allThreadsAsleep(pid_t pid) {
+  std::error_code error;
+  bool any = false;
+  for (const auto& task :
+       std::filesystem::directory_iterator("/proc/" + std::to_string(pid) + "/task", error)) {
+    std::ifstream stat(task.path() / "stat");
+    std::string line;
+    if (!std::getline(stat, line)) return false;
+    const std::size_t nameEnd = line.rfind(')');
+    if (nameEnd == std::string::npos || nameEnd + 2 >= line.size()) return false;
+    if (line[nameEnd + 2] != 'S') return false;
+    any = true;
+  }
+  return any && !error;
+}
+
+}  // namespace
+
+bool PtyTerminal::waitUntilAsleep(std::chrono::milliseconds patience) {
+  const Clock::time_point end = Clock::now() + patience;
+  while (Clock::now() < end) {
+    readOnce(2);
+    if (allThreadsAsleep(pid_)) {
+      readOnce(5);
+      if (allThreadsAsleep(pid_)) return true;
+    }
+  }
+  return false;
 }
 
 std::optional<bool> PtyTerminal::blockedInWrite() const {

@@ -51,6 +51,10 @@ class PtyTerminal {
                    std::chrono::milliseconds patience = std::chrono::seconds(10));
   // Reads whatever arrives for this long.
   void pump(std::chrono::milliseconds duration);
+  // Reads what the program writes until every thread of it sleeps (twice a few milliseconds
+  // apart): a game that waits for a key has begun its wait, so a key typed now is not emptied
+  // away with what came before it. False when that did not happen within patience.
+  bool waitUntilAsleep(std::chrono::milliseconds patience = std::chrono::seconds(5));
 
   // One row (from 1) without trailing spaces; all rows; the screen as numbered lines.
   std::string row(int number) const;

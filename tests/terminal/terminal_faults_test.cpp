@@ -117,9 +117,9 @@ TEST(TerminalFaults, ATerminalThatCannotPlaceTheCursorIsRefusedWithOneLine) {
     std::string term;
     const char* option;
   };
+  // The reader mode writes plain lines and plays on such terminals (tests/terminal/reader_test).
   const std::vector<Case> cases = {
       {"dumb", "--terminal"},
-      {"dumb", "--reader"},
       {"ravenmoor-nocup", "--terminal"},
   };
   for (const Case& c : cases) {

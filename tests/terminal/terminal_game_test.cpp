@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "adventure/texts.hpp"
+#include "tests/support/clock_jump.hpp"
 #include "tests/support/whole_game_fixture.hpp"
 #include "tests/terminal/pty_terminal.hpp"
 
@@ -82,8 +83,8 @@ class TerminalGame : public ::testing::Test {
   // Types a step's keys and waits until the screen is the expected one.
   void playStep(const GameStep& step, std::size_t index) {
     SCOPED_TRACE("step " + std::to_string(index) + ", keys \"" + step.keys + "\"");
-    // A key wait starts when its screen stands; a little time lets it begin.
-    terminal->pump(250ms);
+    // A key wait starts when its screen stands and the game has gone to sleep in it.
+    EXPECT_TRUE(terminal->waitUntilAsleep()) << "the game never waited";
     terminal->type(step.keys == "\n" ? "\r" : step.keys);
     if (step.screen.empty()) return;
     const bool shown =
@@ -246,15 +247,19 @@ TEST_F(TerminalGame, EveryEndingEndsWithStatusZero) {
 TEST_F(TerminalGame, TheTimeOutEndsWithItsTextTheEndPromptAndStatusZero) {
   if (std::string(FAKETIME_LIBRARY).empty())
     GTEST_SKIP() << "libfaketime is not installed, or cannot run with the sanitizers";
-  // Every clock and sleep of the game thirty times as fast: ten minutes in twenty seconds.
-  start({"--terminal"}, 30,
-        {"TERM=xterm-256color", "LANG=C.UTF-8",
-         std::string("LD_PRELOAD=") + FAKETIME_SHIM + ":" + FAKETIME_LIBRARY, "FAKETIME=+0 x30"});
+  // Once the countdown runs, every clock of the game jumps to a few seconds before the end.
+  ravenmoor::testing::ClockJump clock;
+  std::vector<std::string> environment = clock.environment();
+  environment.insert(environment.end(),
+                     {"TERM=xterm-256color", "LANG=C.UTF-8",
+                      std::string("LD_PRELOAD=") + FAKETIME_SHIM + ":" + FAKETIME_LIBRARY});
+  start({"--terminal"}, 30, environment);
   ASSERT_TRUE(terminal->waitForText(kIntroductionText)) << terminal->describe();
   terminal->pump(200ms);
   terminal->type(" ");
   ASSERT_TRUE(waitForCountdown()) << terminal->describe();
-  ASSERT_TRUE(terminal->waitForText(kTimeOutText[0], 60s)) << terminal->describe();
+  clock.jumpBy(595);
+  ASSERT_TRUE(terminal->waitForText(kTimeOutText[0], 30s)) << terminal->describe();
   ASSERT_TRUE(terminal->waitForText(kEndPrompt)) << terminal->describe();
   terminal->pump(200ms);
   terminal->type("x");

@@ -1,0 +1,89 @@
+#include "app/kept_runs.hpp"
+
+#include <cstdio>
+#include <cstdlib>
+#include <ctime>
+#include <memory>
+
+#include "adventure/game_main.hpp"
+#include "console/replay/kept_games.hpp"
+#include "console/replay/recorder.hpp"
+#include "console/replay/recording_output.hpp"
+#include "console/steady_clock_host.hpp"
+#include "ravenmoor_version.hpp"
+
+namespace ravenmoor {
+
+namespace {
+
+constexpr const char* kNoFolder = "neither XDG_STATE_HOME nor HOME names a folder";
+
+std::tm localTimeNow() {
+  const std::time_t now = std::time(nullptr);
+  std::tm local{};
+  localtime_r(&now, &local);
+  return local;
+}
+
+}  // namespace
+
+std::optional<std::string> keptGamesFolderHere() {
+  const std::optional<std::filesystem::path> folder =
+      keptGamesFolder(std::getenv("XDG_STATE_HOME"), std::getenv("HOME"));
+  if (!folder) return std::nullopt;
+  return folder->string();
+}
+
+int keepGame(const char* programName, const std::optional<std::string>& folder,
+             const GameRunner& runGame) {
+  // Made and written on the game thread, read here once it has ended.
+  std::unique_ptr<RecordingOutput> file;
+  std::optional<Recorder> recorder;
+  std::string whyNot;
+  const int exitStatus = runGame([&](Console& console) {
+    // Only now that the host is up: a game that never shows is not kept.
+    if (!folder) {
+      whyNot = kNoFolder;
+    } else if ((file = makeKeptGame(*folder, localTimeNow(), whyNot))) {
+      recorder.emplace(file->out(),
+                       RecordingHeader{.gameVersion = kVersion, .timeOfDayMs = localTimeOfDayMs()});
+      if (recorder->good()) {
+        console.attachAnswerSeam(&*recorder);
+        pruneKeptGames(*folder);
+      } else {
+        whyNot = file->failure().empty() ? "its first line could not be written" : file->failure();
+        recorder.reset();
+        file->discard();
+        file.reset();
+      }
+    }
+    ravenmoor::main(console);
+  });
+  if (!whyNot.empty()) {
+    std::fprintf(stderr, "%s: this game could not be kept in %s: %s\n", programName,
+                 folder.value_or("a state folder").c_str(), whyNot.c_str());
+  } else if (recorder) {
+    recorder->finish(exitStatus);
+    if (!recorder->good()) {
+      std::fprintf(stderr, "%s: the kept game %s could not be written whole: %s\n", programName,
+                   file->path().c_str(), file->failure().c_str());
+    }
+  }
+  return exitStatus;
+}
+
+std::optional<std::string> lastKeptGame(const char* programName,
+                                        const std::optional<std::string>& folder) {
+  if (!folder) {
+    std::fprintf(stderr, "%s: no kept game to replay: %s\n", programName, kNoFolder);
+    return std::nullopt;
+  }
+  const std::optional<std::filesystem::path> newest = newestFinishedKeptGame(*folder);
+  if (!newest) {
+    std::fprintf(stderr, "%s: no kept game to replay in %s\n", programName, folder->c_str());
+    return std::nullopt;
+  }
+  return newest->string();
+}
+
+}  // namespace ravenmoor

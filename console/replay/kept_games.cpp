@@ -1,0 +1,201 @@
+#include "console/replay/kept_games.hpp"
+
+#include <fcntl.h>
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <system_error>
+
+#include "console/replay/recording_format.hpp"
+
+namespace ravenmoor {
+
+namespace fs = std::filesystem;
+
+namespace {
+
+constexpr std::string_view kExtension = ".jsonl";
+// "YYYY-MM-DD-HH-MM-SS": digits, with a dash at each of these places.
+constexpr std::size_t kStampLength = 19;
+constexpr std::size_t kStampDashes[] = {4, 7, 10, 13, 16};
+// More games started in one second than anyone plays: the folder is not the player's to fill.
+constexpr int kMostNumbersTried = 1000;
+
+bool isDigit(char c) { return c >= '0' && c <= '9'; }
+
+struct NameParts {
+  std::string stamp;
+  int number = 1;
+};
+
+std::optional<NameParts> partsOf(std::string_view name) {
+  if (name.size() < kStampLength + kExtension.size() || !name.ends_with(kExtension)) {
+    return std::nullopt;
+  }
+  name.remove_suffix(kExtension.size());
+  for (std::size_t at = 0; at < kStampLength; ++at) {
+    const bool dash = std::find(std::begin(kStampDashes), std::end(kStampDashes), at) !=
+                      std::end(kStampDashes);
+    if (dash ? name[at] != '-' : !isDigit(name[at])) return std::nullopt;
+  }
+  NameParts parts{std::string(name.substr(0, kStampLength))};
+  std::string_view suffix = name.substr(kStampLength);
+  if (suffix.empty()) return parts;
+  // "-N": N from 2, without leading zeros, short enough to be a count of games.
+  if (suffix.size() < 2 || suffix.size() > 5 || suffix[0] != '-' || suffix[1] == '0') {
+    return std::nullopt;
+  }
+  suffix.remove_prefix(1);
+  if (!std::all_of(suffix.begin(), suffix.end(), isDigit)) return std::nullopt;
+  parts.number = std::stoi(std::string(suffix));
+  if (parts.number < 2) return std::nullopt;
+  return parts;
+}
+
+// Makes folder and any folder above it that is missing, each private to the player, as the
+// state folders are meant to be.
+bool makeFolder(const fs::path& folder, std::string& whyNot) {
+  fs::path made;
+  for (const fs::path& part : folder) {
+    made /= part;
+    if (::mkdir(made.c_str(), 0700) == 0 || errno == EEXIST) continue;
+    whyNot = std::strerror(errno);
+    return false;
+  }
+  struct stat status {};
+  if (stat(folder.c_str(), &status) != 0) {
+    whyNot = std::strerror(errno);
+    return false;
+  }
+  if (!S_ISDIR(status.st_mode)) {
+    whyNot = std::strerror(ENOTDIR);
+    return false;
+  }
+  return true;
+}
+
+class OpenFile {
+ public:
+  explicit OpenFile(const fs::path& path)
+      : fd_(::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK)) {}
+  ~OpenFile() {
+    if (fd_ >= 0) close(fd_);
+  }
+  OpenFile(const OpenFile&) = delete;
+  OpenFile& operator=(const OpenFile&) = delete;
+  int get() const { return fd_; }
+
+ private:
+  int fd_;
+};
+
+// Whether the open file is a regular one whose first line is a recording's header.
+bool holdsRecording(int fd) {
+  struct stat status {};
+  if (fstat(fd, &status) != 0 || !S_ISREG(status.st_mode)) return false;
+  std::string line;
+  char chunk[4096];
+  while (line.size() <= kLongestLineBytes) {
+    const ssize_t count = read(fd, chunk, sizeof chunk);
+    if (count < 0 && errno == EINTR) continue;
+    if (count <= 0) break;
+    line.append(chunk, static_cast<std::size_t>(count));
+    if (line.find('\n') != std::string::npos) break;
+  }
+  const std::size_t newline = line.find('\n');
+  if (newline == std::string::npos) return false;
+  RecordingReader reader;
+  return reader.takeLine(std::string_view(line).substr(0, newline));
+}
+
+}  // namespace
+
+std::optional<fs::path> keptGamesFolder(const char* stateHome, const char* home) {
+  fs::path base;
+  if (stateHome != nullptr && stateHome[0] == '/') {
+    base = stateHome;
+  } else if (home != nullptr && home[0] == '/') {
+    base = fs::path(home) / ".local/state";
+  } else {
+    return std::nullopt;
+  }
+  return base / "ravenmoor/games";
+}
+
+std::string keptGameName(const std::tm& startedAt, int number) {
+  char stamp[96];
+  std::snprintf(stamp, sizeof stamp, "%04d-%02d-%02d-%02d-%02d-%02d", startedAt.tm_year + 1900,
+                startedAt.tm_mon + 1, startedAt.tm_mday, startedAt.tm_hour, startedAt.tm_min,
+                startedAt.tm_sec);
+  std::string name = stamp;
+  if (number > 1) {
+    name += '-';
+    name += std::to_string(number);
+  }
+  name += kExtension;
+  return name;
+}
+
+bool isKeptGameName(std::string_view name) { return partsOf(name).has_value(); }
+
+std::vector<fs::path> keptGamesNewestFirst(const fs::path& folder) {
+  std::vector<std::pair<NameParts, fs::path>> found;
+  std::error_code error;
+  for (fs::directory_iterator entry(folder, error), end; !error && entry != end;
+       entry.increment(error)) {
+    const std::string name = entry->path().filename().string();
+    if (std::optional<NameParts> parts = partsOf(name)) found.emplace_back(*parts, entry->path());
+  }
+  std::sort(found.begin(), found.end(), [](const auto& a, const auto& b) {
+    if (a.first.stamp != b.first.stamp) return a.first.stamp > b.first.stamp;
+    return a.first.number > b.first.number;
+  });
+  std::vector<fs::path> newestFirst;
+  newestFirst.reserve(found.size());
+  for (auto& [parts, path] : found) newestFirst.push_back(std::move(path));
+  return newestFirst;
+}
+
+std::unique_ptr<RecordingOutput> makeKeptGame(const fs::path& folder, const std::tm& startedAt,
+                                              std::string& whyNot) {
+  if (!makeFolder(folder, whyNot)) return nullptr;
+  for (int number = 1; number <= kMostNumbersTried; ++number) {
+    bool nameTaken = false;
+    std::unique_ptr<RecordingOutput> file = RecordingOutput::open(
+        (folder / keptGameName(startedAt, number)).string(), ExistingFile::keep, whyNot,
+        &nameTaken);
+    if (file || !nameTaken) return file;
+  }
+  whyNot = "every name for this second is taken";
+  return nullptr;
+}
+
+void pruneKeptGames(const fs::path& folder, int keep) {
+  const std::vector<fs::path> games = keptGamesNewestFirst(folder);
+  for (std::size_t at = static_cast<std::size_t>(std::max(keep, 0)); at < games.size(); ++at) {
+    const OpenFile file(games[at]);
+    if (file.get() < 0) continue;
+    // Held for as long as the check and the removal take, so no game can start recording into it
+    // in between; a game that holds it now is still being played.
+    if (flock(file.get(), LOCK_EX | LOCK_NB) != 0) continue;
+    if (!holdsRecording(file.get())) continue;
+    unlink(games[at].c_str());
+  }
+}
+
+std::optional<fs::path> newestFinishedKeptGame(const fs::path& folder) {
+  for (const fs::path& game : keptGamesNewestFirst(folder)) {
+    const OpenFile file(game);
+    if (file.get() < 0) continue;
+    if (flock(file.get(), LOCK_SH | LOCK_NB) != 0) continue;
+    return game;
+  }
+  return std::nullopt;
+}
+
+}  // namespace ravenmoor

@@ -1,0 +1,51 @@
+// The folder where every game played is kept as a recording, so that the last game is always one
+// file away: where it is, how a kept game is named and made, which kept game is the newest, and
+// the pruning that keeps the folder to its newest games. Only files named as kept games, holding
+// a recording and held by no running game are ever removed. Any thread, one caller per folder.
+#pragma once
+
+#include <ctime>
+#include <filesystem>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "console/replay/recording_output.hpp"
+
+namespace ravenmoor {
+
+// How many kept games the folder holds after a game has started.
+inline constexpr int kKeptGameCount = 20;
+
+// The folder of kept games: ravenmoor/games under stateHome (the XDG_STATE_HOME variable) when
+// that is an absolute path, else under home's .local/state; nothing without either. Either may
+// be nullptr (the variable is unset).
+std::optional<std::filesystem::path> keptGamesFolder(const char* stateHome, const char* home);
+
+// The name of a game started at startedAt (local time): YYYY-MM-DD-HH-MM-SS.jsonl for the first
+// game of that second, then -2, -3 and on before the extension.
+std::string keptGameName(const std::tm& startedAt, int number);
+
+// Whether name is one that keptGameName makes.
+bool isKeptGameName(std::string_view name);
+
+// The files in folder named as kept games, newest first (by the moment in their name, then by
+// their number); empty when the folder cannot be read.
+std::vector<std::filesystem::path> keptGamesNewestFirst(const std::filesystem::path& folder);
+
+// A new file for a game started at startedAt, made in folder (and the folder made first, private
+// to the player, when it is missing), never replacing a file: the next number when the name is
+// taken. Nothing, with the reason in whyNot, when it cannot be made.
+std::unique_ptr<RecordingOutput> makeKeptGame(const std::filesystem::path& folder,
+                                              const std::tm& startedAt, std::string& whyNot);
+
+// Removes the kept games beyond the newest keep whose first line is a recording's header and
+// which no running game holds; anything else stays.
+void pruneKeptGames(const std::filesystem::path& folder, int keep = kKeptGameCount);
+
+// The newest kept game that no running game is recording into; nothing when there is none.
+std::optional<std::filesystem::path> newestFinishedKeptGame(const std::filesystem::path& folder);
+
+}  // namespace ravenmoor

@@ -1,7 +1,8 @@
 // The game in a terminal: what it writes to the terminal and the CPU it takes, at the
 // introduction's key wait, on the help screen's key wait, at the prompt with the countdown running,
-// and at the prompt with --reader; and how long a close signal takes to end the game when the
-// terminal has stopped reading (target: under 0.5 s). The game runs in a pseudo-terminal whose
+// and at the prompt with --reader; the bytes of a whole ten-minute game that times out, in the
+// reader mode (target: under 10 KB) and full screen; and how long a close signal takes to end the
+// game when the terminal has stopped reading (target: under 0.5 s). The game runs in a pseudo-terminal whose
 // output a terminal emulator reads, as in the terminal tests. Prints figures; asserts nothing.
 #include <signal.h>
 
@@ -11,6 +12,7 @@
 #include <optional>
 #include <string>
 #include <thread>
+#include <tuple>
 #include <utility>
 
 #include "process_probe.hpp"
@@ -76,6 +78,29 @@ void printLine(const char* what, const Figures& figures, bool perPass) {
   std::printf("  %5.2f%% CPU\n", figures.cpuPercent);
 }
 
+// Bytes written for a whole game whose ten minutes run out: the introduction, the first location
+// and its countdown to the end, the time-out and the end prompt. The game's clocks run speedUp
+// times as fast (libfaketime), which changes nothing of what is written per game second; nothing
+// when libfaketime is missing or the game did not end.
+std::optional<std::size_t> timeOutGameBytes(const char* option, int speedUp) {
+  if (std::string(FAKETIME_LIBRARY).empty()) return std::nullopt;
+  PtyProgramSetup setup;
+  setup.arguments = {RAVENMOOR_BINARY, option};
+  setup.environment = {"TERM=xterm-256color", "LANG=C.UTF-8",
+                       std::string("LD_PRELOAD=") + FAKETIME_SHIM + ":" + FAKETIME_LIBRARY,
+                       "FAKETIME=+0 x" + std::to_string(speedUp)};
+  PtyTerminal terminal(setup);
+  if (!terminal.waitForText("For months you have followed")) return std::nullopt;
+  terminal.pump(200ms);
+  terminal.type(" ");
+  const auto gameLength = std::chrono::milliseconds(600'000 / speedUp) + 30s;
+  if (!terminal.waitForText("Press any key to continue", gameLength)) return std::nullopt;
+  terminal.pump(200ms);
+  terminal.type("x");
+  if (!terminal.waitForExit(10s)) return std::nullopt;
+  return terminal.bytesRead();
+}
+
 // Time from a close signal to the game's end, with its output stalled at the prompt; nothing
 // when the stall could not be made or the game did not end within 10 s.
 std::optional<double> stalledCloseMs(int signal) {
@@ -114,6 +139,19 @@ int main(int argc, char* argv[]) {
   printLine("prompt with --reader", watch(*reader, window), true);
   reader->type("\x03");
   reader->waitForExit();
+
+  const int speedUp = quick ? 30 : 10;
+  std::printf("Bytes written for a whole ten-minute time-out game (clocks %d times as fast)\n",
+              speedUp);
+  for (const auto& [name, option, target] :
+       {std::tuple{"reader mode (--reader)", "--reader", " (target: under 10 KB)"},
+        std::tuple{"full screen (--terminal)", "--terminal", ""}}) {
+    if (const std::optional<std::size_t> bytes = timeOutGameBytes(option, speedUp)) {
+      std::printf("  %-44s %9zu bytes%s\n", name, *bytes, target);
+    } else {
+      std::printf("  %-44s %12s\n", name, "not measured (no libfaketime, or no end)");
+    }
+  }
 
   std::printf("Close signal to exit, terminal not reading (target: under 500 ms)\n");
   for (const auto& [name, signal] :

@@ -172,5 +172,19 @@ TEST_F(ReaderGame, CtrlCAndTheCloseSignalsEndItWithStatusZeroAndTheModesAsTheyWe
   }
 }
 
+TEST_F(ReaderGame, CtrlZGivesTheModesBackWhileStoppedAndTheGameGoesOnAfterTheResume) {
+  start("dumb");
+  ASSERT_TRUE(waitForWritten("Press a key.")) << terminal->written();
+  terminal->type("\x1a");
+  ASSERT_TRUE(terminal->waitForStop()) << "Ctrl+Z did not suspend the game";
+  terminal->pump(100ms);
+  EXPECT_TRUE(sameModes(terminal->modes(), modesBefore)) << "suspended in the game's modes";
+  terminal->sendSignal(SIGCONT);
+  ASSERT_NO_FATAL_FAILURE(step(" ", "> "));
+  ASSERT_NO_FATAL_FAILURE(step("n", "> N"));
+  terminal->type("\x03");
+  expectCleanExit("Ctrl+C after the resume");
+}
+
 }  // namespace
 }  // namespace ravenmoor::testing

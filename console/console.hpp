@@ -68,7 +68,8 @@ class Console : public KeySink {
   // other console call between, the caller is waiting for a key, never emptying the queues: that
   // poll blocks until a key, a close request or a hand-over of the display wakes it, so a
   // key-wait loop built on pollKey costs nothing while the player thinks, and emptying the
-  // queues never waits.
+  // queues never waits. The first such poll of a wait tells the host (Host::keyWaitBegan), so a
+  // host that speaks can say that a key is wanted.
   std::string pollKey();
   // The oldest key hit, or 0 at once when none waits.
   std::int32_t nextKeyHit();

@@ -395,6 +395,10 @@ TEST_F(TerminalGame, AGameRecordedInTheTerminalReplaysThereAtItsPaceAndKeysReach
       << terminal->describe();
   ASSERT_TRUE(terminal->waitForText(kEndPrompt)) << terminal->describe();
   EXPECT_FALSE(shows(*terminal, "QUIT") || shows(*terminal, "quit")) << terminal->describe();
+  // The recorded key ends the game; the final picture stays until a key of the viewer's.
+  ASSERT_FALSE(terminal->waitForExit(1500ms).has_value()) << "the end was not held";
+  EXPECT_TRUE(shows(*terminal, kEndPrompt)) << terminal->describe();
+  terminal->type("x");
   expectCleanExit("replayed");
   std::ifstream castFile(cast);
   std::string header;
@@ -413,6 +417,51 @@ TEST_F(TerminalGame, CtrlCEndsAReplayInTheTerminalAtOnce) {
   ASSERT_TRUE(terminal->waitForText(kIntroductionText)) << terminal->describe();
   terminal->type("\x03");
   expectCleanExit("Ctrl+C");
+}
+
+TEST_F(TerminalGame, SpacePausesAReplayWithTheTitleSayingSoAndTheArrowsSetThePace) {
+  if (!RAVENMOOR_HAS_RECORDINGS) GTEST_SKIP() << "this build has no recordings";
+  start({"--terminal", "--replay", RAVENMOOR_SOURCE_DIR "/tests/recordings/time_out.jsonl"});
+  ASSERT_TRUE(waitForCountdown()) << terminal->describe();
+  EXPECT_EQ(terminal->title(), "a shell") << "a title written at x1";
+  terminal->type(" ");
+  ASSERT_TRUE(
+      terminal->waitUntil([&] { return terminal->title() == "Untitled \u2014 paused"; }, 5s))
+      << terminal->title();
+  // Paused, the countdown stands.
+  terminal->pump(200ms);
+  const std::string paused = countdown();
+  terminal->pump(1500ms);
+  EXPECT_EQ(countdown(), paused);
+  terminal->type(" ");
+  EXPECT_TRUE(terminal->waitUntil([&] { return terminal->title() == "Untitled"; }, 5s))
+      << terminal->title();
+  const std::string right = "\x1bOC";  // what the keypad mode makes of the arrows
+  const std::string left = "\x1bOD";
+  terminal->type(right + "+");
+  EXPECT_TRUE(
+      terminal->waitUntil([&] { return terminal->title() == "Untitled \u2014 \u00d74"; }, 5s))
+      << terminal->title();
+  terminal->type("-" + left + left);
+  EXPECT_TRUE(
+      terminal->waitUntil([&] { return terminal->title() == "Untitled \u2014 \u00d7\u00bd"; }, 5s))
+      << terminal->title();
+  terminal->type("\x03");
+  expectCleanExit("Ctrl+C");
+  EXPECT_EQ(terminal->title(), "a shell") << "the title before the replay was not given back";
+}
+
+TEST_F(TerminalGame, TheReaderModeSteersAReplayWithoutWritingATitle) {
+  if (!RAVENMOOR_HAS_RECORDINGS) GTEST_SKIP() << "this build has no recordings";
+  start({"--terminal", "--reader", "--replay",
+         RAVENMOOR_SOURCE_DIR "/tests/recordings/victory.jsonl"});
+  ASSERT_TRUE(terminal->waitForText(kIntroductionText)) << terminal->describe();
+  // Paused, then at x16, then resumed: each would have been a title.
+  terminal->type(" ++++ ");
+  ASSERT_TRUE(terminal->waitForText(kEndPrompt)) << terminal->describe();
+  terminal->type("x");
+  expectCleanExit("a key after the end");
+  EXPECT_EQ(terminal->titlesWritten(), std::vector<std::string>{});
 }
 
 TEST_F(TerminalGame, AnUnknownTerminalTypeGivesOneLineAndStatusOne) {

@@ -421,34 +421,55 @@ TEST_F(TerminalGame, CtrlCEndsAReplayInTheTerminalAtOnce) {
 
 TEST_F(TerminalGame, SpacePausesAReplayWithTheTitleSayingSoAndTheArrowsSetThePace) {
   if (!RAVENMOOR_HAS_RECORDINGS) GTEST_SKIP() << "this build has no recordings";
-  start({"--terminal", "--replay", RAVENMOOR_SOURCE_DIR "/tests/recordings/time_out.jsonl"});
-  ASSERT_TRUE(waitForCountdown()) << terminal->describe();
-  EXPECT_EQ(terminal->title(), "a shell") << "a title written at x1";
-  terminal->type(" ");
-  ASSERT_TRUE(
-      terminal->waitUntil([&] { return terminal->title() == "Untitled \u2014 paused"; }, 5s))
-      << terminal->title();
-  // Paused, the countdown stands.
-  terminal->pump(200ms);
-  const std::string paused = countdown();
-  terminal->pump(1500ms);
-  EXPECT_EQ(countdown(), paused);
-  terminal->type(" ");
-  EXPECT_TRUE(terminal->waitUntil([&] { return terminal->title() == "Untitled"; }, 5s))
-      << terminal->title();
-  const std::string right = "\x1bOC";  // what the keypad mode makes of the arrows
-  const std::string left = "\x1bOD";
-  terminal->type(right + "+");
-  EXPECT_TRUE(
-      terminal->waitUntil([&] { return terminal->title() == "Untitled \u2014 \u00d74"; }, 5s))
-      << terminal->title();
-  terminal->type("-" + left + left);
-  EXPECT_TRUE(
-      terminal->waitUntil([&] { return terminal->title() == "Untitled \u2014 \u00d7\u00bd"; }, 5s))
-      << terminal->title();
-  terminal->type("\x03");
-  expectCleanExit("Ctrl+C");
-  EXPECT_EQ(terminal->title(), "a shell") << "the title before the replay was not given back";
+  struct Case {
+    const char* term;
+    const char* titleGivenBack;
+  };
+  const std::vector<Case> cases = {
+      {"xterm-256color", "a shell"},  // the title stack keeps the shell's
+      {"tmux-256color", ""},          // a status line with nothing to keep it: cleared
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.term);
+    start({"--terminal", "--replay", RAVENMOOR_SOURCE_DIR "/tests/recordings/time_out.jsonl"}, 30,
+          {std::string("TERM=") + c.term, "LANG=C.UTF-8"});
+    ASSERT_TRUE(waitForCountdown()) << terminal->describe();
+    EXPECT_EQ(terminal->title(), "a shell") << "a title written at x1";
+    terminal->type(" ");
+    ASSERT_TRUE(
+        terminal->waitUntil([&] { return terminal->title() == "Untitled \u2014 paused"; }, 5s))
+        << terminal->title();
+    // Paused, the countdown stands.
+    terminal->pump(200ms);
+    const std::string paused = countdown();
+    terminal->pump(1500ms);
+    EXPECT_EQ(countdown(), paused);
+    terminal->type(" ");
+    EXPECT_TRUE(terminal->waitUntil([&] { return terminal->title() == "Untitled"; }, 5s))
+        << terminal->title();
+    const std::string right = "\x1bOC";  // what the keypad mode makes of the arrows
+    const std::string left = "\x1bOD";
+    terminal->type(right + "+");
+    EXPECT_TRUE(
+        terminal->waitUntil([&] { return terminal->title() == "Untitled \u2014 \u00d74"; }, 5s))
+        << terminal->title();
+    terminal->type("-" + left + left);
+    EXPECT_TRUE(terminal->waitUntil(
+        [&] { return terminal->title() == "Untitled \u2014 \u00d7\u00bd"; }, 5s))
+        << terminal->title();
+    // Suspended, the shell has its title back; resumed, the replay's returns.
+    terminal->type("\x1a");
+    ASSERT_TRUE(terminal->waitForStop()) << "Ctrl+Z did not suspend the replay";
+    terminal->pump(100ms);
+    EXPECT_EQ(terminal->title(), c.titleGivenBack);
+    terminal->sendSignal(SIGCONT);
+    EXPECT_TRUE(terminal->waitUntil(
+        [&] { return terminal->title() == "Untitled \u2014 \u00d7\u00bd"; }, 5s))
+        << terminal->title();
+    terminal->type("\x03");
+    expectCleanExit("Ctrl+C");
+    EXPECT_EQ(terminal->title(), c.titleGivenBack) << "the title was not given back";
+  }
 }
 
 TEST_F(TerminalGame, TheReaderModeSteersAReplayWithoutWritingATitle) {

@@ -11,13 +11,18 @@
 namespace ravenmoor {
 
 TerminalLoop::TerminalLoop(Console& console, TerminalHost& host, TerminalScreen& screen,
-                           SignalInbox& signals, const GameThread& game)
-    : console_(console), host_(host), screen_(screen), signals_(signals), game_(game) {}
+                           SignalInbox& signals, const GameThread& game, TerminalReplay* replay)
+    : console_(console),
+      host_(host),
+      screen_(screen),
+      signals_(signals),
+      game_(game),
+      replay_(replay) {}
 
 void TerminalLoop::run() {
   HostLoopStep step(console_);
   const HostLoopStep::Show show = [this](const Picture& picture) { screen_.show(picture); };
-  while (!game_.ended()) {
+  while (goesOn()) {
     std::array<pollfd, 3> waits{{
         {host_.wakeDescriptor(), POLLIN, 0},
         {signals_.descriptor(), POLLIN, 0},
@@ -35,7 +40,13 @@ void TerminalLoop::run() {
       }
     }
     step.run(host_.takePresentedPicture(), show);
+    if (replay_ != nullptr && !terminalGone_) replay_->showTitle();
   }
+}
+
+bool TerminalLoop::goesOn() {
+  if (!game_.ended()) return true;
+  return replay_ != nullptr && replay_->holdsEnd();
 }
 
 void TerminalLoop::handleSignal(int signal) {
@@ -76,9 +87,11 @@ void TerminalLoop::handleKey(const TerminalKeyAction& action) {
 void TerminalLoop::suspend() {
   if (terminalGone_) return;
   screen_.leave();
+  if (replay_ != nullptr) replay_->leave();
   // The game's clock runs on meanwhile, as it does on every screen.
   stopUntilContinued();
   screen_.comeBack();
+  if (replay_ != nullptr) replay_->comeBack();
 }
 
 void TerminalLoop::loseTerminal() {

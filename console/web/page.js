@@ -175,7 +175,9 @@
       }
       again.focus();
     },
+    refused: false,
     refuse(message) {
+      page.refused = true;
       state.refused = message;
       const ended = document.getElementById("ended");
       ended.textContent = message;

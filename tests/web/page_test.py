@@ -141,9 +141,9 @@ class PageTest(unittest.TestCase):
         log = self.log_text()
         self.assertIn("You stand at the foot of the stairway", log)
         # The countdown runs on the canvas, but never reaches the live region
-        first = self.canvas()
+        first = page_digest(self.canvas())
         time.sleep(1.2)
-        self.assertNotEqual(first[:640 * 16], self.canvas()[:640 * 16])
+        self.assertNotEqual(page_digest(self.canvas()), first, "the countdown stands still")
         self.assertEqual(self.log_text(), log)
         # The End game button is a close request; the recording replays natively to the picture
         # the page shows
@@ -177,19 +177,26 @@ class PageTest(unittest.TestCase):
         self.assertEqual(rect[2:], [960, 720])
         left, top = round(rect[0] * 2), round(rect[1] * 2)
         self.assertEqual((left, top), (rect[0] * 2, rect[1] * 2), "not on whole device pixels")
+        # The countdown ticks while the screenshot is taken: its text row is left out
+        before = self.canvas()
         shot = decode_png(self.browser.screenshot())
+        after = self.canvas()
         self.assertEqual((shot.width, shot.height), (2048, 1536))
-        canvas = self.canvas()
         # Every device pixel is the colour of its console pixel, each one a 3 x 3 block
+        still = [before[row * 640 * 16:(row + 1) * 640 * 16] ==
+                 after[row * 640 * 16:(row + 1) * 640 * 16] for row in range(30)]
+        self.assertGreaterEqual(still.count(True), 28)
         for y in range(0, 480 * 3):
+            if not still[y // 48]:
+                continue
             row = shot.rows[top + y]
-            source = canvas[(y // 3) * 640:(y // 3 + 1) * 640]
+            start = (y // 3) * 640
             for x in range(0, 640 * 3):
                 at = (left + x) * 3
-                colour = (row[at], row[at + 1], row[at + 2])
-                if COLOUR_NUMBER.get(colour) != source[x // 3]:
+                number = COLOUR_NUMBER.get((row[at], row[at + 1], row[at + 2]))
+                if number != before[start + x // 3]:
                     self.fail("device pixel %d,%d is %s, console pixel is colour %d"
-                              % (x, y, colour, source[x // 3]))
+                              % (x, y, row[at:at + 3], before[start + x // 3]))
         self.assert_no_page_errors()
 
     def test_committed_recordings_replayed_in_the_page(self):

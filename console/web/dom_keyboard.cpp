@@ -96,14 +96,20 @@ std::optional<std::string> characterOf(const std::string& key) {
 }
 
 // The character the layout puts on the key without Shift, as far as the event tells: a letter's
-// small form; other characters only when Shift was not held.
+// small form; other characters only when neither Shift nor AltGr was held.
 char32_t layoutKeyOf(const DomKeyEvent& event) {
   if (event.key.size() != 1) return 0;
   const char character = event.key[0];
   if (character >= 'A' && character <= 'Z') return static_cast<char32_t>(character - 'A' + 'a');
   if (character >= 'a' && character <= 'z') return static_cast<char32_t>(character);
-  if (event.shift || static_cast<unsigned char>(character) < 0x20) return 0;
+  if (event.shift || event.altGraph || static_cast<unsigned char>(character) < 0x20) return 0;
   return static_cast<char32_t>(static_cast<unsigned char>(character));
+}
+
+KeyboardEvent eventOf(KeyboardEvent::Kind kind) {
+  KeyboardEvent event;
+  event.kind = kind;
+  return event;
 }
 
 }  // namespace
@@ -129,16 +135,17 @@ std::vector<KeyboardEvent> keyboardEventsFrom(const DomKeyEvent& event) {
   std::vector<KeyboardEvent> events;
   switch (event.kind) {
     case DomKeyEvent::Kind::focusLost:
-      events.push_back({.kind = KeyboardEvent::Kind::focusLost});
+      events.push_back(eventOf(KeyboardEvent::Kind::focusLost));
       return events;
     case DomKeyEvent::Kind::focusGained:
-      events.push_back({.kind = KeyboardEvent::Kind::focusGained,
-                        .capsLockOn = event.capsLockOn,
-                        .numLockOn = event.numLockOn});
+      events.push_back(eventOf(KeyboardEvent::Kind::focusGained));
+      events.back().capsLockOn = event.capsLockOn;
+      events.back().numLockOn = event.numLockOn;
       return events;
     case DomKeyEvent::Kind::keyUp:
       if (const auto usage = usageOfDomCode(event.code)) {
-        events.push_back({.kind = KeyboardEvent::Kind::keyUp, .usage = *usage});
+        events.push_back(eventOf(KeyboardEvent::Kind::keyUp));
+        events.back().usage = *usage;
       }
       return events;
     case DomKeyEvent::Kind::keyDown:
@@ -149,18 +156,20 @@ std::vector<KeyboardEvent> keyboardEventsFrom(const DomKeyEvent& event) {
   // The third level (AltGr) is not Ctrl+Alt for the game, even where the browser reports both.
   const bool ctrl = event.ctrl && !event.altGraph;
   const bool alt = event.alt && !event.altGraph;
-  events.push_back({.kind = KeyboardEvent::Kind::keyDown,
-                    .usage = *usage,
-                    .layoutKey = layoutKeyOf(event),
-                    .repeat = event.repeat,
-                    .shift = event.shift,
-                    .ctrl = ctrl,
-                    .alt = alt});
+  KeyboardEvent down = eventOf(KeyboardEvent::Kind::keyDown);
+  down.usage = *usage;
+  down.layoutKey = layoutKeyOf(event);
+  down.repeat = event.repeat;
+  down.shift = event.shift;
+  down.ctrl = ctrl;
+  down.alt = alt;
+  events.push_back(down);
   // The browser names the character even with Ctrl or Alt held; a window gives no text then, and
   // the translator decides such presses from the key.
   if (ctrl || alt) return events;
   if (std::optional<std::string> text = characterOf(event.key)) {
-    events.push_back({.kind = KeyboardEvent::Kind::text, .text = std::move(*text)});
+    events.push_back(eventOf(KeyboardEvent::Kind::text));
+    events.back().text = std::move(*text);
   }
   return events;
 }

@@ -24,10 +24,11 @@ std::optional<LogUpdate> ScreenLog::show(const Picture& picture) {
   std::vector<std::string> rows;
   rows.reserve(kTextRows);
   for (int row = 0; row < kTextRows; ++row) rows.push_back(rowText(picture, row));
+  // The first picture is a screen of its own.
+  bool screenKept = !rows_.empty();
   if (rows_.size() != rows.size()) rows_.assign(rows.size(), std::string());
   const int typingRow = picture.inputCursor ? picture.inputCursor->row - 1 : -1;
   LogUpdate update;
-  bool screenKept = true;
   for (std::size_t row = 0; row < rows.size(); ++row) {
     const std::string& before = rows_[row];
     const std::string& now = rows[row];

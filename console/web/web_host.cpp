@@ -85,16 +85,18 @@ EMSCRIPTEN_KEEPALIVE void ravenmoor_page_key(int kind, const char* code, const c
   constexpr Kind kKinds[] = {Kind::keyDown, Kind::keyUp, Kind::focusLost, Kind::focusGained};
   if (kind < 0 || kind > 3) return;
   // The flags as the page packs them, one bit each.
-  ravenmoor::pageHost->pageKeyEvent({.kind = kKinds[kind],
-                                     .code = code,
-                                     .key = key,
-                                     .repeat = (flags & 1) != 0,
-                                     .shift = (flags & 2) != 0,
-                                     .ctrl = (flags & 4) != 0,
-                                     .alt = (flags & 8) != 0,
-                                     .altGraph = (flags & 16) != 0,
-                                     .capsLockOn = (flags & 32) != 0,
-                                     .numLockOn = (flags & 64) != 0});
+  ravenmoor::DomKeyEvent event;
+  event.kind = kKinds[kind];
+  event.code = code;
+  event.key = key;
+  event.repeat = (flags & 1) != 0;
+  event.shift = (flags & 2) != 0;
+  event.ctrl = (flags & 4) != 0;
+  event.alt = (flags & 8) != 0;
+  event.altGraph = (flags & 16) != 0;
+  event.capsLockOn = (flags & 32) != 0;
+  event.numLockOn = (flags & 64) != 0;
+  ravenmoor::pageHost->pageKeyEvent(event);
 }
 
 EMSCRIPTEN_KEEPALIVE void ravenmoor_page_close() {

@@ -69,9 +69,21 @@
     queue.push({ kind: kind, code: event.code, key: event.key, flags: flagsOf(event) });
     wake();
   }
+  // The canvas holds the picture at 640 x 480 whatever the scale: its PNG is the picture itself.
+  function savePicture() {
+    canvas.toBlob((blob) => {
+      const stamp = new Date().toISOString().slice(0, 19).replace(/[T:]/g, "-");
+      const link = document.createElement("a");
+      link.href = URL.createObjectURL(blob);
+      link.download = "ravenmoor-" + stamp + ".png";
+      link.click();
+      setTimeout(() => URL.revokeObjectURL(link.href), 10000);
+    }, "image/png");
+  }
   window.addEventListener("keydown", (event) => {
     if (browserKeeps(event)) return;
     event.preventDefault();
+    if (event.code === "PrintScreen" && !event.repeat) savePicture();
     queueKey(0, event);
   });
   window.addEventListener("keyup", (event) => {
@@ -97,6 +109,29 @@
   document.getElementById("fullscreen").addEventListener("click", () => {
     toggleFullscreen();
     canvas.focus();
+  });
+  document.getElementById("save-picture").addEventListener("click", () => {
+    savePicture();
+    canvas.focus();
+  });
+  // A recording from this machine is replayed by a fresh page, which finds it in the tab's
+  // session storage: the game on this page cannot be restarted.
+  const kChosenRecording = "ravenmoor-chosen-recording";
+  function replayChosen(file) {
+    file.text().then((text) => {
+      sessionStorage.setItem(kChosenRecording, text);
+      window.location.href = window.location.pathname + "?replay-chosen=1";
+    });
+  }
+  const chooser = document.getElementById("replay-chooser");
+  document.getElementById("replay-file").addEventListener("click", () => chooser.click());
+  chooser.addEventListener("change", () => {
+    if (chooser.files.length > 0) replayChosen(chooser.files[0]);
+  });
+  window.addEventListener("dragover", (event) => event.preventDefault());
+  window.addEventListener("drop", (event) => {
+    event.preventDefault();
+    if (event.dataTransfer.files.length > 0) replayChosen(event.dataTransfer.files[0]);
   });
   document.getElementById("end-game").addEventListener("click", () => {
     queue.push({ close: true });
@@ -173,6 +208,7 @@
         link.href = URL.createObjectURL(new Blob([recording], { type: "application/jsonl" }));
         link.hidden = false;
       }
+      layout();
       again.focus();
     },
     refused: false,
@@ -189,7 +225,11 @@
   // ?replay=NAME replays the recording served beside the page; the name is a plain file name.
   const asked = new URLSearchParams(window.location.search);
   const replayName = asked.get("replay");
-  if (replayName !== null) {
+  const chosen = asked.has("replay-chosen") ? sessionStorage.getItem(kChosenRecording) : null;
+  if (chosen !== null) {
+    page.replayText = chosen;
+    page.replayAtMaxPace = asked.get("pace") === "max";
+  } else if (replayName !== null) {
     page.replayAtMaxPace = asked.get("pace") === "max";
     const plain = /^[A-Za-z0-9_][A-Za-z0-9_.-]*$/.test(replayName) && !replayName.includes("..");
     Module["preRun"] = [function () {

@@ -7,6 +7,7 @@ the canvas's pixels read back as palette colours.
     /usr/bin/python3 tests/web/page_test.py SITE_DIR NATIVE_PROGRAM RECORDINGS_DIR
 """
 import base64
+import json
 import os
 import shutil
 import subprocess
@@ -37,6 +38,17 @@ READ_CANVAS = """(() => {
     text += String.fromCharCode.apply(null, data.subarray(i, i + 0x8000));
   return btoa(text);
 })()"""
+
+
+# What Print Screen saves: the canvas as PNG, as base64.
+SAVE_CANVAS = """new Promise(resolve => document.getElementById('screen').toBlob(blob =>
+  blob.arrayBuffer().then(buffer => {
+    const bytes = new Uint8Array(buffer);
+    let text = '';
+    for (let i = 0; i < bytes.length; i += 0x8000)
+      text += String.fromCharCode.apply(null, bytes.subarray(i, i + 0x8000));
+    resolve(btoa(text));
+  }), 'image/png'))"""
 
 
 def colour_numbers(rgba):
@@ -149,6 +161,12 @@ class PageTest(unittest.TestCase):
         # the page shows
         self.browser.evaluate("document.getElementById('end-game').click()")
         self.assert_ended_as_native(self.download_and_replay_natively())
+        # The picture saved as PNG is the canvas's, at 640 x 480
+        saved = decode_png(base64.b64decode(self.browser.evaluate(SAVE_CANVAS)))
+        self.assertEqual((saved.width, saved.height), (640, 480))
+        self.assertEqual(colour_numbers(b"".join(
+            bytes(row[i:i + 3]) + b"\xff" for row in saved.rows for i in range(0, 640 * 3, 3))),
+            self.canvas())
         self.assert_no_page_errors()
 
     def test_victory_and_death_typed_as_keys(self):
@@ -213,6 +231,28 @@ class PageTest(unittest.TestCase):
                 self.assertIsNone(state["problem"])
                 self.assertEqual(page_digest(self.canvas()), digest)
                 self.assert_no_page_errors()
+
+    def test_the_single_file_plays_from_disk(self):
+        self.browser.events.clear()
+        self.browser.set_viewport(1024, 768, 1)
+        self.browser.navigate("file://" + os.path.abspath(os.path.join(SITE, "ravenmoor.html")))
+        self.browser.wait_for("document.readyState === 'complete' && "
+                              "typeof Module !== 'undefined' && Module.calledRun === true")
+        self.end_at_prompt_after_introduction()
+        self.assert_no_page_errors()
+
+    def test_a_chosen_recording_is_replayed_by_a_fresh_page(self):
+        with open(os.path.join(RECORDINGS, "death.jsonl")) as recording:
+            text = recording.read()
+        with open(os.path.join(RECORDINGS, "death.jsonl.outcome")) as outcome:
+            status, digest = outcome.read().split()
+        self.open()
+        self.browser.evaluate("sessionStorage.setItem('ravenmoor-chosen-recording', %s)"
+                              % json.dumps(text))
+        self.open("?replay-chosen=1&pace=max")
+        state = self.browser.wait_for("window.ravenmoorState.ended && window.ravenmoorState")
+        self.assertEqual((state["status"], state["digest"]), (int(status), digest))
+        self.assert_no_page_errors()
 
     def test_replay_names_that_are_not_plain_file_names_are_refused(self):
         for name in ("../victory.jsonl", "http:victory.jsonl", "a/victory.jsonl", ".."):

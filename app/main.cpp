@@ -15,6 +15,7 @@
 #include "app/kept_runs.hpp"
 #include "app/output_targets.hpp"
 #include "app/recorded_runs.hpp"
+#include "console/host/replay_controls.hpp"
 #endif
 #if RAVENMOOR_WITH_TERMINAL
 #include "console/terminal/run_in_reader.hpp"
@@ -134,10 +135,22 @@ int main(int argc, char* argv[]) {
 #endif
 #if RAVENMOOR_WITH_RECORDINGS
   if (commandLine.replayFile) {
-    Runner replayRun = run;
-#if RAVENMOOR_WITH_WINDOW
-    // A viewer steers a replay in the window: pause, pace, the final picture held.
+    // A viewer steers a replay in the window or the terminal: pause, pace, the final picture held.
     ravenmoor::ReplayControls controls;
+    Runner replayRun = run;
+#if RAVENMOOR_WITH_TERMINAL
+    if (inTerminal && commandLine.reader) {
+      replayRun = [&controls](const std::function<void(ravenmoor::Console&)>& game) {
+        return ravenmoor::runInReader(game, &controls);
+      };
+    } else if (inTerminal) {
+      replayRun = [&terminalOptions,
+                   &controls](const std::function<void(ravenmoor::Console&)>& game) {
+        return ravenmoor::runInTerminal(game, terminalOptions, &controls);
+      };
+    }
+#endif
+#if RAVENMOOR_WITH_WINDOW
     if (!inTerminal) {
       replayRun = [&window, &controls](const std::function<void(ravenmoor::Console&)>& game) {
         return ravenmoor::runInWindow(game, window, &controls);

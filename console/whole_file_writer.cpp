@@ -44,10 +44,12 @@ std::string resolvedTarget(const std::string& target) {
 
 // Gives temporary the name target without replacing a file that has it.
 bool renameWithoutReplacing(const std::string& temporary, const std::string& target) {
+#ifdef RENAME_NOREPLACE
   if (renameat2(AT_FDCWD, temporary.c_str(), AT_FDCWD, target.c_str(), RENAME_NOREPLACE) == 0) {
     return true;
   }
   if (errno != EINVAL && errno != ENOSYS) return false;
+#endif
   // A file system without that kind of rename: a second link fails just as safely on a taken name.
   if (link(temporary.c_str(), target.c_str()) != 0) return false;
   unlink(temporary.c_str());

@@ -2,6 +2,7 @@
 # The one list of the Debian 12 packages the project needs, and their installation.
 #   install-deps.sh --play      what building and playing the game need
 #   install-deps.sh --package   that and what making the Debian package needs
+#   install-deps.sh --web       what building the game as a web page needs
 #   install-deps.sh             all of it: also the tests, sanitizers, fuzzer and benchmark
 # Installs only what is missing, so it needs root only then; without root it names the missing
 # packages, prints the command that installs them and fails.
@@ -22,6 +23,12 @@ package_packages=(
   dpkg-dev file                    # dpkg-shlibdeps, and CPack's look at the binaries
 )
 
+# Building the game as a web page (scripts/build-web.sh): the compiler to WebAssembly, whose
+# library cache comes prebuilt, so nothing is downloaded while building.
+web_packages=(
+  emscripten                       # emcc, with binaryen for Asyncify
+)
+
 # Everything else that scripts/test.sh and bench/run.sh use.
 test_packages=(
   libgtest-dev libgmock-dev        # unit and game tests
@@ -32,15 +39,17 @@ test_packages=(
   clang libclang-rt-14-dev         # the fuzz target (libFuzzer) and sanitizer runtimes
   procps                           # ps, for the benchmark's CPU figures
   desktop-file-utils appstream lintian  # the package test: desktop entry, metainfo, lintian
+  chromium python3-websocket       # the web page's test in a headless browser, over DevTools
 )
 
 packages=("${play_packages[@]}")
 case "${1:-}" in
   --play) ;;
   --package) packages+=("${package_packages[@]}") ;;
-  "") packages+=("${package_packages[@]}" "${test_packages[@]}") ;;
+  --web) packages=("${web_packages[@]}") ;;
+  "") packages+=("${package_packages[@]}" "${web_packages[@]}" "${test_packages[@]}") ;;
   *)
-    echo "usage: $0 [--play | --package]" >&2
+    echo "usage: $0 [--play | --package | --web]" >&2
     exit 2
     ;;
 esac

@@ -42,6 +42,14 @@ cmake --build build -j"$jobs"
 ctest --test-dir build --output-on-failure --no-tests=error -j"$test_jobs"
 stage_ran_tests
 
+echo "== the web page in a headless browser"
+bash scripts/build-web.sh
+# The native program of the first stage is the reference for every picture the page ends on.
+/usr/bin/python3 tests/web/page_test.py build-web/site build/app/ravenmoor tests/recordings 2>&1 |
+  tee "$logs/web.log"
+grep -Eq '^Ran [1-9][0-9]* test' "$logs/web.log" || fail_empty_stage "web page"
+stage_ran_tests
+
 echo "== unit and game tests under AddressSanitizer and UndefinedBehaviorSanitizer"
 cmake -S . -B build-asan -DCMAKE_BUILD_TYPE=Debug "${common_options[@]}" "${terminal_only[@]}" \
   -DRAVENMOOR_SANITIZE=address,undefined >/dev/null

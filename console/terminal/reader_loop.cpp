@@ -24,7 +24,7 @@ termios readerModesFrom(const termios& before) {
 
 ReaderLoop::ReaderLoop(Console& console, ReaderHost& host, SignalInbox& signals,
                        const GameThread& game, Narrator& narrator, int keys, int out,
-                       const termios& before)
+                       const termios& before, ReplayControls* replay)
     : console_(console),
       host_(host),
       signals_(signals),
@@ -33,14 +33,16 @@ ReaderLoop::ReaderLoop(Console& console, ReaderHost& host, SignalInbox& signals,
       keysDescriptor_(keys),
       outDescriptor_(out),
       before_(before),
+      replay_(replay),
       keyboard_(keys, console, [this] { suspend(); }) {}
 
 void ReaderLoop::run() {
   HostLoopStep step(console_);
+  // A replay has no key waits to wait for: its screens are said as they come.
   const HostLoopStep::Show refreshed = [this](const Picture& picture) {
-    say(narrator_.refreshed(picture));
+    say(replay_ != nullptr ? narrator_.presented(picture) : narrator_.refreshed(picture));
   };
-  while (!game_.ended()) {
+  while (goesOn()) {
     int waitMs = step.waitMs();
     if (const std::optional<int> untilSettle = keyboard_.msUntilSettle()) {
       waitMs = waitMs < 0 ? *untilSettle : std::min(waitMs, *untilSettle);
@@ -73,6 +75,17 @@ void ReaderLoop::run() {
       say(narrator_.keyWaitBegan());
     }
   }
+}
+
+bool ReaderLoop::goesOn() {
+  if (!game_.ended()) return true;
+  if (replay_ == nullptr) return false;
+  replay_->gameEnded();
+  if (!replay_->holdingEnd()) return false;
+  // The final picture is held: it is said now, not when the player lets it go.
+  if (!endSaid_) finish();
+  endSaid_ = true;
+  return true;
 }
 
 void ReaderLoop::finish() {

@@ -10,6 +10,7 @@
 
 #include "console/console.hpp"
 #include "console/host/game_thread.hpp"
+#include "console/host/replay_controls.hpp"
 #include "console/narrator.hpp"
 #include "console/terminal/reader_host.hpp"
 #include "console/terminal/terminal_keyboard.hpp"
@@ -24,15 +25,18 @@ termios readerModesFrom(const termios& before);
 class ReaderLoop {
  public:
   // keys: the terminal's descriptor for keys and modes; out: where the narration goes. before:
-  // the modes to give back during a suspension.
+  // the modes to give back during a suspension. replay: the controls of a replay being steered.
   ReaderLoop(Console& console, ReaderHost& host, SignalInbox& signals, const GameThread& game,
-             Narrator& narrator, int keys, int out, const termios& before);
+             Narrator& narrator, int keys, int out, const termios& before,
+             ReplayControls* replay);
 
+  // Runs until the game has ended, and for a replay on until its final picture is let go.
   void run();
   // Says what is left once the game has ended, and ends the last line.
   void finish();
 
  private:
+  bool goesOn();
   void say(const std::string& text);
   void handleSignal(int signal);
   void suspend();
@@ -47,8 +51,10 @@ class ReaderLoop {
   const int keysDescriptor_;
   const int outDescriptor_;
   const termios before_;
+  ReplayControls* const replay_;
   TerminalKeyboard keyboard_;
   bool terminalGone_ = false;
+  bool endSaid_ = false;
 };
 
 }  // namespace ravenmoor

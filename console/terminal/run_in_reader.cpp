@@ -27,7 +27,7 @@ int cannotUse(const std::string& reason) {
 
 }  // namespace
 
-int runInReader(const std::function<void(Console&)>& gameMain) {
+int runInReader(const std::function<void(Console&)>& gameMain, ReplayControls* replay) {
   if (isatty(STDIN_FILENO) == 0) return cannotUse("standard input is not a terminal");
   // Before any other thread exists, so the game thread inherits the blocked signals.
   SignalInbox signals;
@@ -48,7 +48,8 @@ int runInReader(const std::function<void(Console&)>& gameMain) {
   const termios reading = readerModesFrom(modesBefore);
   tcsetattr(STDIN_FILENO, TCSANOW, &reading);
 
-  Console console(host);
+  Console console(replay != nullptr ? replay->pacedHost(host) : host);
+  console.watchKeys(replay);
   std::string whyNot;
   const std::unique_ptr<GameThread> game =
       GameThread::start(console, gameMain, [&host] { host.wakeMainThread(); }, whyNot);
@@ -56,8 +57,13 @@ int runInReader(const std::function<void(Console&)>& gameMain) {
     giveBack.now("");  // first, so the line is seen
     return GameThread::cannotStart(whyNot);
   }
-  std::unique_ptr<CloseSignalWatch> closeWatch =
-      CloseSignalWatch::start([&console] { console.closeRequested(); }, whyNot);
+  std::unique_ptr<CloseSignalWatch> closeWatch = CloseSignalWatch::start(
+      [&console, &host] {
+        console.closeRequested();
+        // A replay's held final picture waits on the main loop alone.
+        host.wakeMainThread();
+      },
+      whyNot);
   if (!closeWatch) {
     console.closeRequested();
     host.stopTakingPictures();
@@ -68,7 +74,7 @@ int runInReader(const std::function<void(Console&)>& gameMain) {
 
   Narrator narrator;
   ReaderLoop loop(console, host, signals, *game, narrator, STDIN_FILENO, STDOUT_FILENO,
-                  modesBefore);
+                  modesBefore, replay);
   std::string failure;
   try {
     loop.run();

@@ -7,11 +7,14 @@
 #include <functional>
 
 #include "console/console.hpp"
+#include "console/host/replay_controls.hpp"
 
 namespace ravenmoor {
 
 // Returns the game's exit status, or 1 after one line on standard error when standard input is
-// no terminal or the game cannot start.
-int runInReader(const std::function<void(Console&)>& gameMain);
+// no terminal or the game cannot start. replay: the controls of a replay that the player steers
+// (its keys go to them; its final picture is held until a key); no title is ever written, as a
+// screen reader would read each one out.
+int runInReader(const std::function<void(Console&)>& gameMain, ReplayControls* replay = nullptr);
 
 }  // namespace ravenmoor

@@ -8,12 +8,14 @@
 #include <cstdio>
 #include <cstring>
 #include <exception>
+#include <optional>
 #include <string>
 
 #include "console/terminal/close_signal_watch.hpp"
 #include "console/terminal/terminal_give_back.hpp"
 #include "console/terminal/terminal_host.hpp"
 #include "console/terminal/terminal_loop.hpp"
+#include "console/terminal/terminal_replay.hpp"
 #include "console/terminal/terminal_signals.hpp"
 
 namespace ravenmoor {
@@ -27,7 +29,7 @@ int cannotUse(const std::string& reason) {
 }  // namespace
 
 int runInTerminal(const std::function<void(Console&)>& gameMain,
-                  const TerminalScreenOptions& options) {
+                  const TerminalScreenOptions& options, ReplayControls* replay) {
   if (isatty(STDIN_FILENO) == 0) return cannotUse("standard input is not a terminal");
   if (isatty(STDOUT_FILENO) == 0) return cannotUse("standard output is not a terminal");
   // Keys arrive in the locale's encoding (UTF-8, as a rule); only the character type is taken,
@@ -48,24 +50,35 @@ int runInTerminal(const std::function<void(Console&)>& gameMain,
   std::string whyNot;
   std::unique_ptr<TerminalScreen> screen = TerminalScreen::open(stdout, stdin, options, whyNot);
   if (!screen) return cannotUse(whyNot);
-  TerminalGiveBack giveBack(STDOUT_FILENO, modesBefore, screen->giveBackSequence());
+  std::optional<TerminalReplay> steered;
+  if (replay != nullptr) {
+    steered.emplace(*replay, stdout, TerminalTitleSequences(titleCapabilitiesHere()));
+  }
+  const std::string titleGiveBack = steered ? steered->giveBackSequence() : std::string();
+  TerminalGiveBack giveBack(STDOUT_FILENO, modesBefore, screen->giveBackSequence() + titleGiveBack);
   // Every way out from here: the terminal given back, without waiting on it, before anything is
   // said on standard error.
   const auto giveTerminalBack = [&] {
     screen->abandon();
-    giveBack.now(screen->giveBackSequence());
+    giveBack.now(screen->giveBackSequence() + titleGiveBack);
     screen.reset();
   };
 
-  Console console(host);
+  Console console(replay != nullptr ? replay->pacedHost(host) : host);
+  console.watchKeys(replay);
   const std::unique_ptr<GameThread> game =
       GameThread::start(console, gameMain, [&host] { host.wakeMainThread(); }, whyNot);
   if (!game) {
     giveTerminalBack();  // first, so the line is seen
     return GameThread::cannotStart(whyNot);
   }
-  std::unique_ptr<CloseSignalWatch> closeWatch =
-      CloseSignalWatch::start([&console] { console.closeRequested(); }, whyNot);
+  std::unique_ptr<CloseSignalWatch> closeWatch = CloseSignalWatch::start(
+      [&console, &host] {
+        console.closeRequested();
+        // A replay's held final picture waits on the main loop alone.
+        host.wakeMainThread();
+      },
+      whyNot);
   if (!closeWatch) {
     console.closeRequested();
     host.stopTakingPictures();
@@ -74,7 +87,7 @@ int runInTerminal(const std::function<void(Console&)>& gameMain,
     return cannotUse(whyNot);
   }
 
-  TerminalLoop loop(console, host, *screen, signals, *game);
+  TerminalLoop loop(console, host, *screen, signals, *game, steered ? &*steered : nullptr);
   std::string failure;
   try {
     loop.run();

@@ -6,13 +6,16 @@
 #include <functional>
 
 #include "console/console.hpp"
+#include "console/host/replay_controls.hpp"
 #include "console/terminal/terminal_screen.hpp"
 
 namespace ravenmoor {
 
 // Returns the game's exit status, or 1 after one line on standard error when standard input and
 // output are no terminal or the terminal cannot be used.
+// replay: the controls of a replay shown in the terminal (its pace, its title, its end held until
+// a key), or nothing for a game played.
 int runInTerminal(const std::function<void(Console&)>& gameMain,
-                  const TerminalScreenOptions& options);
+                  const TerminalScreenOptions& options, ReplayControls* replay = nullptr);
 
 }  // namespace ravenmoor

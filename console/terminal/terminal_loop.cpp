@@ -12,18 +12,19 @@
 namespace ravenmoor {
 
 TerminalLoop::TerminalLoop(Console& console, TerminalHost& host, TerminalScreen& screen,
-                           SignalInbox& signals, const GameThread& game)
+                           SignalInbox& signals, const GameThread& game, TerminalReplay* replay)
     : console_(console),
       host_(host),
       screen_(screen),
       signals_(signals),
       game_(game),
+      replay_(replay),
       keyboard_(screen.inputDescriptor(), console, [this] { suspend(); }) {}
 
 void TerminalLoop::run() {
   HostLoopStep step(console_);
   const HostLoopStep::Show show = [this](const Picture& picture) { screen_.show(picture); };
-  while (!game_.ended()) {
+  while (goesOn()) {
     int waitMs = step.waitMs();
     // A key sequence cut short is decided once its pause has passed.
     if (const std::optional<int> untilSettle = keyboard_.msUntilSettle()) {
@@ -47,7 +48,13 @@ void TerminalLoop::run() {
     }
     keyboard_.settleIfDue();
     step.run(host_.takePresentedPicture(), show);
+    if (replay_ != nullptr && !terminalGone_) replay_->showTitle();
   }
+}
+
+bool TerminalLoop::goesOn() {
+  if (!game_.ended()) return true;
+  return replay_ != nullptr && replay_->holdsEnd();
 }
 
 void TerminalLoop::handleSignal(int signal) {
@@ -70,9 +77,11 @@ void TerminalLoop::handleSignal(int signal) {
 void TerminalLoop::suspend() {
   if (terminalGone_) return;
   screen_.leave();
+  if (replay_ != nullptr) replay_->leave();
   // The game's clock runs on meanwhile, as it does on every screen.
   stopUntilContinued();
   screen_.comeBack();
+  if (replay_ != nullptr) replay_->comeBack();
 }
 
 void TerminalLoop::loseTerminal() {

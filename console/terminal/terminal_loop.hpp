@@ -7,6 +7,7 @@
 #include "console/host/game_thread.hpp"
 #include "console/terminal/terminal_host.hpp"
 #include "console/terminal/terminal_keyboard.hpp"
+#include "console/terminal/terminal_replay.hpp"
 #include "console/terminal/terminal_screen.hpp"
 #include "console/terminal/terminal_signals.hpp"
 
@@ -15,14 +16,16 @@ namespace ravenmoor {
 class TerminalLoop {
  public:
   TerminalLoop(Console& console, TerminalHost& host, TerminalScreen& screen, SignalInbox& signals,
-               const GameThread& game);
+               const GameThread& game, TerminalReplay* replay = nullptr);
 
-  // Runs until the game has ended (the game thread then wakes the host's descriptor).
+  // Runs until the game has ended (the game thread then wakes the host's descriptor), and for a
+  // replay on until its final picture is let go.
   void run();
   // Whether the terminal hung up while the game ran.
   bool terminalGone() const { return terminalGone_; }
 
  private:
+  bool goesOn();
   void handleSignal(int signal);
   void suspend();
   // The terminal hung up: close the game and draw nothing on the terminal any more.
@@ -33,6 +36,7 @@ class TerminalLoop {
   TerminalScreen& screen_;
   SignalInbox& signals_;
   const GameThread& game_;
+  TerminalReplay* replay_;
   TerminalKeyboard keyboard_;
   bool terminalGone_ = false;
 };

@@ -1,5 +1,5 @@
 # Configures SOURCE_DIR in BUILD_DIR with every optional part OFF and builds it (the console, its
-# host kit and the game), then again with the recordings ON (adding them, with nlohmann-json's headers alone);
+# host kit, the web host's plain key and text rules, and the game), then again with the recordings ON (adding them, with nlohmann-json's headers alone);
 # fails when a configuration or a build fails, or when a compile command reaches a folder other
 # than the sources and, for the recordings only, the build's folder of nlohmann-json's headers.
 cmake_minimum_required(VERSION 3.25)
@@ -37,7 +37,7 @@ foreach(index RANGE ${last})
   if(source MATCHES "^console/replay/")
     set(built_recordings TRUE)
     list(APPEND allowed ${json_headers})
-  elseif(NOT source MATCHES "^(console|console/host|adventure)/[^/]+\\.cpp$")
+  elseif(NOT source MATCHES "^(console|console/host|console/web|adventure)/[^/]+\\.cpp$")
     string(APPEND faults "\n  ${source} is built, but only the console, the game and the "
                          "recordings should be")
   endif()

@@ -48,11 +48,29 @@ int PtyTerminal::onTermProperty(int property, void* value, void* self) {
   const auto* v = static_cast<VTermValue*>(value);
   if (property == VTERM_PROP_ALTSCREEN) terminal->altScreen_ = v->boolean != 0;
   if (property == VTERM_PROP_CURSORVISIBLE) terminal->cursorVisible_ = v->boolean != 0;
+  if (property == VTERM_PROP_TITLE) {
+    terminal->title_ = v->string;
+    terminal->titlesWritten_.push_back(terminal->title_);
+  }
+  return 1;
+}
+
+int PtyTerminal::onUnknownCsi(const char* leader, const long arguments[], int argumentCount,
+                              const char*, char command, void* self) {
+  if (command != 't' || leader != nullptr || argumentCount < 1) return 0;
+  auto* terminal = static_cast<PtyTerminal*>(self);
+  const long operation = CSI_ARG(arguments[0]);
+  if (operation == 22) {
+    terminal->keptTitles_.push_back(terminal->title_);
+  } else if (operation == 23 && !terminal->keptTitles_.empty()) {
+    terminal->title_ = terminal->keptTitles_.back();
+    terminal->keptTitles_.pop_back();
+  }
   return 1;
 }
 
 PtyTerminal::PtyTerminal(const PtyProgramSetup& setup)
-    : rows_(setup.rows), columns_(setup.columns) {
+    : rows_(setup.rows), columns_(setup.columns), title_(setup.title) {
   master_ = posix_openpt(O_RDWR | O_NOCTTY | O_CLOEXEC);
   if (master_ < 0 || grantpt(master_) != 0 || unlockpt(master_) != 0) {
     throw std::runtime_error("no pseudo-terminal");
@@ -131,6 +149,9 @@ PtyTerminal::PtyTerminal(const PtyProgramSetup& setup)
     return onTermProperty(property, value, self);
   };
   vterm_screen_set_callbacks(screen_, &callbacks, this);
+  static VTermParserCallbacks unknown{};
+  unknown.csi = onUnknownCsi;
+  vterm_screen_set_unrecognised_fallbacks(screen_, &unknown, this);
   vterm_screen_enable_altscreen(screen_, 1);
   vterm_screen_reset(screen_, 1);
 }

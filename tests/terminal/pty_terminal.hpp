@@ -24,6 +24,8 @@ struct PtyProgramSetup {
   std::vector<std::string> environment = {"TERM=xterm-256color", "LANG=C.UTF-8"};
   int rows = 30;
   int columns = 80;
+  // The terminal's title before the program starts, as the shell left it.
+  std::string title = "a shell";
 };
 
 struct TerminalCursor {
@@ -65,6 +67,10 @@ class PtyTerminal {
   int backgroundIndex(int row, int column) const;
   TerminalCursor cursor() const;
   bool onAlternateScreen() const { return altScreen_; }
+  // The window's title, with xterm's title stack (CSI 22 t keeps it, CSI 23 t gives it back).
+  const std::string& title() const { return title_; }
+  // Every title the program wrote, in order (not those the stack gave back).
+  const std::vector<std::string>& titlesWritten() const { return titlesWritten_; }
   int rowCount() const { return rows_; }
 
   // The pseudo-terminal's modes now (as the program left or set them).
@@ -98,6 +104,8 @@ class PtyTerminal {
   // Whether the program's main thread is waiting in write(); nothing when that cannot be seen.
   std::optional<bool> blockedInWrite() const;
   static int onTermProperty(int property, void* value, void* self);
+  static int onUnknownCsi(const char* leader, const long arguments[], int argumentCount,
+                          const char* intermediates, char command, void* self);
 
   int master_ = -1;
   int slave_ = -1;  // kept open, so the terminal's modes can be read after the program ended
@@ -112,6 +120,9 @@ class PtyTerminal {
   bool stalled_ = false;
   bool altScreen_ = false;
   bool cursorVisible_ = true;
+  std::string title_;
+  std::vector<std::string> keptTitles_;
+  std::vector<std::string> titlesWritten_;
   std::size_t bytesRead_ = 0;
   std::string written_;
 };

@@ -381,6 +381,10 @@ TEST_F(TerminalGame, AGameRecordedInTheTerminalReplaysThereAtItsPaceAndKeysReach
       << terminal->describe();
   ASSERT_TRUE(terminal->waitForText(kEndPrompt)) << terminal->describe();
   EXPECT_FALSE(shows(*terminal, "QUIT") || shows(*terminal, "quit")) << terminal->describe();
+  // The recorded key ends the game; the final picture stays until a key of the viewer's.
+  ASSERT_FALSE(terminal->waitForExit(1500ms).has_value()) << "the end was not held";
+  EXPECT_TRUE(shows(*terminal, kEndPrompt)) << terminal->describe();
+  terminal->type("x");
   expectCleanExit("replayed");
   std::ifstream castFile(cast);
   std::string header;
@@ -399,6 +403,72 @@ TEST_F(TerminalGame, CtrlCEndsAReplayInTheTerminalAtOnce) {
   ASSERT_TRUE(terminal->waitForText(kIntroductionText)) << terminal->describe();
   terminal->type("\x03");
   expectCleanExit("Ctrl+C");
+}
+
+TEST_F(TerminalGame, SpacePausesAReplayWithTheTitleSayingSoAndTheArrowsSetThePace) {
+  if (!RAVENMOOR_HAS_RECORDINGS) GTEST_SKIP() << "this build has no recordings";
+  struct Case {
+    const char* term;
+    const char* titleGivenBack;
+  };
+  const std::vector<Case> cases = {
+      {"xterm-256color", "a shell"},  // the title stack keeps the shell's
+      {"tmux-256color", ""},          // a status line with nothing to keep it: cleared
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.term);
+    start({"--terminal", "--replay", RAVENMOOR_SOURCE_DIR "/tests/recordings/time_out.jsonl"}, 30,
+          {std::string("TERM=") + c.term, "LANG=C.UTF-8"});
+    ASSERT_TRUE(waitForCountdown()) << terminal->describe();
+    EXPECT_EQ(terminal->title(), "a shell") << "a title written at x1";
+    terminal->type(" ");
+    ASSERT_TRUE(
+        terminal->waitUntil([&] { return terminal->title() == "Untitled \u2014 paused"; }, 5s))
+        << terminal->title();
+    // Paused, the countdown stands.
+    terminal->pump(200ms);
+    const std::string paused = countdown();
+    terminal->pump(1500ms);
+    EXPECT_EQ(countdown(), paused);
+    terminal->type(" ");
+    EXPECT_TRUE(terminal->waitUntil([&] { return terminal->title() == "Untitled"; }, 5s))
+        << terminal->title();
+    const std::string right = "\x1bOC";  // what the keypad mode makes of the arrows
+    const std::string left = "\x1bOD";
+    terminal->type(right + "+");
+    EXPECT_TRUE(
+        terminal->waitUntil([&] { return terminal->title() == "Untitled \u2014 \u00d74"; }, 5s))
+        << terminal->title();
+    terminal->type("-" + left + left);
+    EXPECT_TRUE(terminal->waitUntil(
+        [&] { return terminal->title() == "Untitled \u2014 \u00d7\u00bd"; }, 5s))
+        << terminal->title();
+    // Suspended, the shell has its title back; resumed, the replay's returns.
+    terminal->type("\x1a");
+    ASSERT_TRUE(terminal->waitForStop()) << "Ctrl+Z did not suspend the replay";
+    terminal->pump(100ms);
+    EXPECT_EQ(terminal->title(), c.titleGivenBack);
+    terminal->sendSignal(SIGCONT);
+    EXPECT_TRUE(terminal->waitUntil(
+        [&] { return terminal->title() == "Untitled \u2014 \u00d7\u00bd"; }, 5s))
+        << terminal->title();
+    terminal->type("\x03");
+    expectCleanExit("Ctrl+C");
+    EXPECT_EQ(terminal->title(), c.titleGivenBack) << "the title was not given back";
+  }
+}
+
+TEST_F(TerminalGame, TheReaderModeSteersAReplayWithoutWritingATitle) {
+  if (!RAVENMOOR_HAS_RECORDINGS) GTEST_SKIP() << "this build has no recordings";
+  start({"--terminal", "--reader", "--replay",
+         RAVENMOOR_SOURCE_DIR "/tests/recordings/victory.jsonl"});
+  ASSERT_TRUE(terminal->waitForText(kIntroductionText)) << terminal->describe();
+  // Paused, then at x16, then resumed: each would have been a title.
+  terminal->type(" ++++ ");
+  ASSERT_TRUE(terminal->waitForText(kEndPrompt)) << terminal->describe();
+  terminal->type("x");
+  expectCleanExit("a key after the end");
+  EXPECT_EQ(terminal->titlesWritten(), std::vector<std::string>{});
 }
 
 TEST_F(TerminalGame, AnUnknownTerminalTypeGivesOneLineAndStatusOne) {

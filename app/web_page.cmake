@@ -1,0 +1,42 @@
+# The game as a web page, built by the web toolchain: site/ holds index.html and the files it
+# loads by relative paths; site/ravenmoor.html is the same page in one file, the program inlined,
+# for opening from disk. One thread (Asyncify gives the browser the thread in every sleep), no
+# ports of outside libraries: the page draws on a canvas itself.
+if(NOT RAVENMOOR_WITH_RECORDINGS)
+  message(FATAL_ERROR "The web page needs RAVENMOOR_WITH_RECORDINGS: it offers each game's recording")
+endif()
+set(web_source ${PROJECT_SOURCE_DIR}/console/web)
+set(site_dir ${CMAKE_BINARY_DIR}/site)
+set(web_link_options
+  -sASYNCIFY
+  -sALLOW_MEMORY_GROWTH
+  -sENVIRONMENT=web
+  -sEXPORTED_FUNCTIONS=_main,_malloc,_free
+  --pre-js ${web_source}/page.js
+)
+
+function(ravenmoor_web_program target output_dir)
+  add_executable(${target} web_main.cpp)
+  target_include_directories(${target} PRIVATE ${CMAKE_CURRENT_BINARY_DIR}/generated)
+  target_link_libraries(${target} PRIVATE console_web console_replay adventure)
+  target_link_options(${target} PRIVATE ${web_link_options} ${ARGN})
+  set_target_properties(${target} PROPERTIES
+    OUTPUT_NAME ravenmoor SUFFIX .js RUNTIME_OUTPUT_DIRECTORY ${output_dir}
+    LINK_DEPENDS ${web_source}/page.js)
+endfunction()
+
+ravenmoor_web_program(ravenmoor_web ${site_dir})
+ravenmoor_web_program(ravenmoor_web_single ${CMAKE_BINARY_DIR}/single -sSINGLE_FILE)
+
+add_custom_command(
+  OUTPUT ${site_dir}/index.html
+  COMMAND ${CMAKE_COMMAND} -E copy ${web_source}/site/index.html ${site_dir}/index.html
+  DEPENDS ${web_source}/site/index.html)
+add_custom_command(
+  OUTPUT ${site_dir}/ravenmoor.html
+  COMMAND ${CMAKE_COMMAND} -DPAGE=${web_source}/site/index.html
+          -DPROGRAM=${CMAKE_BINARY_DIR}/single/ravenmoor.js -DOUT=${site_dir}/ravenmoor.html
+          -P ${web_source}/inline_program.cmake
+  DEPENDS ravenmoor_web_single ${web_source}/site/index.html ${web_source}/inline_program.cmake)
+add_custom_target(web_site ALL DEPENDS ravenmoor_web ${site_dir}/index.html
+                                       ${site_dir}/ravenmoor.html)

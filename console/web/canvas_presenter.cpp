@@ -1,0 +1,53 @@
+#include "console/web/canvas_presenter.hpp"
+
+#include <emscripten.h>
+
+#include <string>
+
+#include "console/palette.hpp"
+#include "console/web/changed_area.hpp"
+
+namespace ravenmoor {
+
+namespace {
+
+// The canvas's image data is a view of the RGBA buffer in the program's memory: nothing is
+// copied but the rectangle painted.
+EM_JS(void, paintCanvasArea, (const std::uint8_t* rgba, int x, int y, int width, int height), {
+  const page = Module["ravenmoorPage"];
+  const pixels = new Uint8ClampedArray(HEAPU8.buffer, rgba, 640 * 480 * 4);
+  page.context.putImageData(new ImageData(pixels, 640, 480), 0, 0, x, y, width, height);
+});
+
+EM_JS(void, updateScreenLog, (int replace, const char* lines), {
+  Module["ravenmoorPage"].updateLog(replace !== 0, UTF8ToString(lines));
+});
+
+}  // namespace
+
+CanvasPresenter::CanvasPresenter()
+    : rgba_(static_cast<std::size_t>(kScreenWidthPx) * kScreenHeightPx * 4, 255) {}
+
+void CanvasPresenter::show(const Picture& picture) {
+  if (const std::optional<LogUpdate> update = log_.show(picture)) {
+    std::string lines;
+    for (const std::string& line : update->lines) lines += line + '\n';
+    updateScreenLog(update->replace ? 1 : 0, lines.c_str());
+  }
+  if (picture.pixels.size() != static_cast<std::size_t>(kScreenWidthPx) * kScreenHeightPx) return;
+  const std::optional<PixelArea> area = changedArea(shown_.pixels, picture.pixels);
+  shown_ = picture;
+  if (!area) return;
+  for (int y = area->y; y < area->y + area->height; ++y) {
+    for (int x = area->x; x < area->x + area->width; ++x) {
+      const std::size_t at = static_cast<std::size_t>(y) * kScreenWidthPx + x;
+      const Rgb colour = kPalette[picture.pixels[at] & 15];
+      rgba_[at * 4] = colour.red;
+      rgba_[at * 4 + 1] = colour.green;
+      rgba_[at * 4 + 2] = colour.blue;
+    }
+  }
+  paintCanvasArea(rgba_.data(), area->x, area->y, area->width, area->height);
+}
+
+}  // namespace ravenmoor

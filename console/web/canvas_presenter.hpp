@@ -1,0 +1,27 @@
+// Puts pictures on the page's canvas and their text in its live region. Only the part of the
+// picture that changed is converted and painted, so a ticking countdown costs the browser a few
+// cells a pass. The page's one thread.
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+#include "console/picture.hpp"
+#include "console/web/screen_log.hpp"
+
+namespace ravenmoor {
+
+class CanvasPresenter {
+ public:
+  CanvasPresenter();
+  void show(const Picture& picture);
+  // The picture on the canvas now (empty before the first).
+  const Picture& shown() const { return shown_; }
+
+ private:
+  Picture shown_;
+  std::vector<std::uint8_t> rgba_;  // the whole canvas, red, green, blue and alpha per pixel
+  ScreenLog log_;
+};
+
+}  // namespace ravenmoor

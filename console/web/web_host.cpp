@@ -1,0 +1,106 @@
+#include "console/web/web_host.hpp"
+
+#include <emscripten.h>
+
+#include <cmath>
+
+#include "console/steady_clock_host.hpp"
+
+namespace ravenmoor {
+
+namespace {
+
+// The one host of the page, for the page's events to reach.
+WebHost* pageHost = nullptr;
+
+// Hands every queued page event to the host, oldest first.
+EM_JS(void, deliverPageEvents, (), { Module["ravenmoorPage"].deliverEvents(); });
+
+// Gives the thread back to the browser until a page event is queued or timeoutMs have passed
+// (-1: no time limit).
+EM_ASYNC_JS(void, waitForPage, (int timeoutMs), {
+  await Module["ravenmoorPage"].waitForEvent(timeoutMs);
+});
+
+EM_JS(void, toggleFullscreen, (), { Module["ravenmoorPage"].toggleFullscreen(); });
+
+}  // namespace
+
+WebHost::WebHost() : startMs_(emscripten_get_now()), timeOfDayMsAtStart_(localTimeOfDayMs()) {
+  pageHost = this;
+}
+
+WebHost::~WebHost() { pageHost = nullptr; }
+
+void WebHost::attach(Console& console) {
+  console_ = &console;
+  // The lock states come with the first key, which the page precedes with a focus event.
+  translator_.emplace(console, false, false);
+  step_.emplace(console);
+}
+
+double WebHost::steadyMs() { return emscripten_get_now() - startMs_; }
+
+void WebHost::sleepMs(int durationMs) { sleepUntil(steadyMs() + std::max(durationMs, 1)); }
+
+void WebHost::sleepUntilWoken() { sleepUntil(std::nullopt); }
+
+void WebHost::sleepUntil(std::optional<double> untilMs) {
+  while (true) {
+    deliverPageEvents();
+    if (step_) step_->run(std::nullopt, [this](const Picture& picture) { showPicture(picture); });
+    if (wakePending_) break;
+    int waitMs = step_ ? step_->waitMs() : -1;
+    if (untilMs) {
+      const double leftMs = *untilMs - steadyMs();
+      if (leftMs <= 0) break;
+      const int left = static_cast<int>(std::ceil(leftMs));
+      waitMs = waitMs < 0 ? left : std::min(waitMs, left);
+    }
+    waitForPage(waitMs);
+  }
+  wakePending_ = false;
+}
+
+void WebHost::pageKeyEvent(const DomKeyEvent& event) {
+  if (!translator_) return;
+  for (const KeyboardEvent& keyboardEvent : keyboardEventsFrom(event)) {
+    if (translator_->handle(keyboardEvent) == PlatformAction::toggleFullscreen) toggleFullscreen();
+  }
+}
+
+void WebHost::pageCloseRequest() {
+  if (console_ != nullptr) console_->closeRequested();
+}
+
+}  // namespace ravenmoor
+
+// The page's queue hands its events over through these, only while the game is awake.
+extern "C" {
+
+EMSCRIPTEN_KEEPALIVE void ravenmoor_page_key(int kind, const char* code, const char* key,
+                                             int flags) {
+  if (ravenmoor::pageHost == nullptr) return;
+  using Kind = ravenmoor::DomKeyEvent::Kind;
+  constexpr Kind kKinds[] = {Kind::keyDown, Kind::keyUp, Kind::focusLost, Kind::focusGained};
+  if (kind < 0 || kind > 3) return;
+  // The flags as the page packs them, one bit each.
+  ravenmoor::DomKeyEvent event;
+  event.kind = kKinds[kind];
+  event.code = code;
+  event.key = key;
+  event.repeat = (flags & 1) != 0;
+  event.shift = (flags & 2) != 0;
+  event.ctrl = (flags & 4) != 0;
+  event.alt = (flags & 8) != 0;
+  event.altGraph = (flags & 16) != 0;
+  event.capsLockOn = (flags & 32) != 0;
+  event.numLockOn = (flags & 64) != 0;
+  ravenmoor::pageHost->pageKeyEvent(event);
+}
+
+EMSCRIPTEN_KEEPALIVE void ravenmoor_page_close() {
+  if (ravenmoor::pageHost != nullptr) ravenmoor::pageHost->pageCloseRequest();
+}
+
+}

@@ -1,0 +1,60 @@
+// The host in a web page. The page has one thread, shared by the game and the browser: every
+// sleep of the game hands the thread back to the browser (the program is built with Asyncify)
+// until its time is up or a page event comes. Key and close events wait in the page's queue and
+// enter the console when the game wakes, so nothing calls into the game while it sleeps; the
+// refresh the console owes is shown from inside its sleeps, at most once a refresh period.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+
+#include "console/console.hpp"
+#include "console/host.hpp"
+#include "console/host/host_loop_step.hpp"
+#include "console/key_translation.hpp"
+#include "console/web/canvas_presenter.hpp"
+#include "console/web/dom_keyboard.hpp"
+
+namespace ravenmoor {
+
+class WebHost : public Host {
+ public:
+  WebHost();
+  ~WebHost() override;
+  WebHost(const WebHost&) = delete;
+  WebHost& operator=(const WebHost&) = delete;
+
+  // The console that takes this page's keys and refreshes; before the game runs.
+  void attach(Console& console);
+
+  double steadyMs() override;
+  std::int64_t timeOfDayMsAtStart() override { return timeOfDayMsAtStart_; }
+  void sleepMs(int durationMs) override;
+  void sleepUntilWoken() override;
+  void wake() override { wakePending_ = true; }
+  // Sleeps look for an owed refresh themselves.
+  void refreshWanted() override {}
+  void showPicture(const Picture& picture) override { presenter_.show(picture); }
+
+  // A page event, taken from the page's queue while the game is awake.
+  void pageKeyEvent(const DomKeyEvent& event);
+  void pageCloseRequest();
+
+  // After the game: shows the picture it left, then the end of the game under it.
+  void showFinalPicture(const Picture& picture) { presenter_.show(picture); }
+  const CanvasPresenter& presenter() const { return presenter_; }
+
+ private:
+  // Until untilMs on the steady counter, or until woken when there is no end.
+  void sleepUntil(std::optional<double> untilMs);
+
+  const double startMs_;
+  const std::int64_t timeOfDayMsAtStart_;
+  Console* console_ = nullptr;
+  std::optional<KeyTranslator> translator_;
+  std::optional<HostLoopStep> step_;
+  CanvasPresenter presenter_;
+  bool wakePending_ = false;
+};
+
+}  // namespace ravenmoor

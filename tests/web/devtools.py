@@ -1,0 +1,163 @@
+"""A headless Chromium driven over the DevTools protocol, and a static server for a folder: just
+what the page's test needs. Run with Debian's /usr/bin/python3 (python3-websocket)."""
+import base64
+import functools
+import http.server
+import json
+import os
+import shutil
+import subprocess
+import tempfile
+import threading
+import time
+import urllib.request
+
+import websocket
+
+
+class StaticServer:
+    """Serves folder on 127.0.0.1 on a free port, on a thread of its own."""
+
+    def __init__(self, folder):
+        handler = functools.partial(QuietHandler, directory=folder)
+        self.server = http.server.ThreadingHTTPServer(("127.0.0.1", 0), handler)
+        self.thread = threading.Thread(target=self.server.serve_forever, daemon=True)
+        self.thread.start()
+        self.address = "http://127.0.0.1:%d/" % self.server.server_address[1]
+
+    def close(self):
+        self.server.shutdown()
+        self.server.server_close()
+
+
+class QuietHandler(http.server.SimpleHTTPRequestHandler):
+    extensions_map = {**http.server.SimpleHTTPRequestHandler.extensions_map,
+                      ".wasm": "application/wasm", ".jsonl": "application/jsonl"}
+
+    def log_message(self, *args):
+        pass
+
+
+class Browser:
+    """One headless Chromium with one page; every protocol event is kept for the test to read."""
+
+    def __init__(self, width=1024, height=768, ratio=1):
+        self.profile = tempfile.mkdtemp(prefix="ravenmoor-chromium-")
+        arguments = ["chromium", "--headless=new", "--remote-debugging-port=0",
+                     "--user-data-dir=" + self.profile, "--no-first-run",
+                     "--no-default-browser-check", "--disable-gpu", "--mute-audio",
+                     "--window-size=%d,%d" % (width, height), "about:blank"]
+        # As root the browser runs only without its sandbox.
+        if os.geteuid() == 0:
+            arguments.insert(1, "--no-sandbox")
+        self.process = subprocess.Popen(arguments, stdout=subprocess.DEVNULL,
+                                        stderr=subprocess.DEVNULL)
+        port = self._debugging_port()
+        targets = json.load(urllib.request.urlopen("http://127.0.0.1:%d/json/list" % port))
+        page = next(target for target in targets if target["type"] == "page")
+        self.socket = websocket.create_connection(page["webSocketDebuggerUrl"],
+                                                  timeout=60, suppress_origin=True)
+        self.next_id = 0
+        self.events = []
+        self.call("Page.enable")
+        self.call("Runtime.enable")
+        self.call("Log.enable")
+        self.set_viewport(width, height, ratio)
+
+    def _debugging_port(self):
+        port_file = os.path.join(self.profile, "DevToolsActivePort")
+        deadline = time.monotonic() + 30
+        while time.monotonic() < deadline:
+            if os.path.exists(port_file):
+                with open(port_file) as lines:
+                    first = lines.readline().strip()
+                if first:
+                    return int(first)
+            time.sleep(0.05)
+        raise RuntimeError("the browser did not open its debugging port")
+
+    def call(self, method, **params):
+        self.next_id += 1
+        self.socket.send(json.dumps({"id": self.next_id, "method": method, "params": params}))
+        while True:
+            message = json.loads(self.socket.recv())
+            if message.get("id") == self.next_id:
+                if "error" in message:
+                    raise RuntimeError("%s: %s" % (method, message["error"]))
+                return message.get("result", {})
+            if "method" in message:
+                self.events.append(message)
+
+    def set_viewport(self, width, height, ratio):
+        self.call("Emulation.setDeviceMetricsOverride", width=width, height=height,
+                  deviceScaleFactor=ratio, mobile=False)
+
+    def evaluate(self, expression):
+        result = self.call("Runtime.evaluate", expression=expression, returnByValue=True,
+                           awaitPromise=True)
+        if "exceptionDetails" in result:
+            raise RuntimeError("%s: %s" % (expression, result["exceptionDetails"]))
+        return result["result"].get("value")
+
+    def navigate(self, url):
+        self.call("Page.navigate", url=url)
+
+    def wait_for(self, expression, timeout=20):
+        deadline = time.monotonic() + timeout
+        while time.monotonic() < deadline:
+            value = self.evaluate(expression)
+            if value:
+                return value
+            time.sleep(0.05)
+        raise AssertionError("still false after %ss: %s" % (timeout, expression))
+
+    def key(self, code, key, text=None, modifiers=0):
+        """Presses and releases one key as a keyboard would send it."""
+        down = {"type": "keyDown" if text else "rawKeyDown", "code": code, "key": key,
+                "modifiers": modifiers}
+        if text:
+            down["text"] = text
+        self.call("Input.dispatchKeyEvent", **down)
+        self.call("Input.dispatchKeyEvent", type="keyUp", code=code, key=key,
+                  modifiers=modifiers)
+
+    def type_text(self, text):
+        for character in text:
+            if character == " ":
+                self.key("Space", " ", " ")
+            elif character.isdigit():
+                self.key("Digit" + character, character, character)
+            else:
+                self.key("Key" + character.upper(), character, character,
+                         8 if character.isupper() else 0)
+
+    def screenshot(self):
+        data = self.call("Page.captureScreenshot", format="png", captureBeyondViewport=False)
+        return base64.b64decode(data["data"])
+
+    def page_errors(self):
+        """Uncaught exceptions and console.error calls seen so far."""
+        errors = []
+        for event in self.events:
+            if event["method"] == "Runtime.exceptionThrown":
+                errors.append(event["params"]["exceptionDetails"].get("text", "exception"))
+            elif event["method"] == "Runtime.consoleAPICalled" and \
+                    event["params"]["type"] == "error":
+                errors.append(" ".join(str(argument.get("value", argument.get("description")))
+                                       for argument in event["params"]["args"]))
+            elif event["method"] == "Log.entryAdded" and \
+                    event["params"]["entry"]["level"] == "error":
+                errors.append(event["params"]["entry"]["text"])
+        return errors
+
+    def close(self):
+        try:
+            self.socket.close()
+        finally:
+            self.process.terminate()
+            try:
+                self.process.wait(timeout=10)
+            except subprocess.TimeoutExpired:
+                self.process.kill()
+                self.process.wait()
+            shutil.rmtree(self.profile, ignore_errors=True)

@@ -2,8 +2,9 @@
 // introduction's key wait, on the help screen's key wait, at the prompt with the countdown running,
 // and at the prompt with --reader; the bytes of a whole ten-minute game that times out, in the
 // reader mode (target: under 10 KB) and full screen; and how long a close signal takes to end the
-// game when the terminal has stopped reading (target: under 0.5 s). The game runs in a pseudo-terminal whose
-// output a terminal emulator reads, as in the terminal tests. Prints figures; asserts nothing.
+// game when the terminal has stopped reading (target: under 0.5 s). The game runs in a
+// pseudo-terminal whose output a terminal emulator reads, as in the terminal tests. Prints figures;
+// asserts nothing.
 #include <signal.h>
 
 #include <chrono>

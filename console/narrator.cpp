@@ -39,8 +39,9 @@ std::string collapsed(const std::string& text) {
 
 bool asksForKey(const std::string& text) {
   std::string lower = text;
-  std::transform(lower.begin(), lower.end(), lower.begin(),
-                 [](char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; });
+  std::transform(lower.begin(), lower.end(), lower.begin(), [](char c) {
+    return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
+  });
   return lower.find("press any key") != std::string::npos;
 }
 
@@ -49,8 +50,8 @@ bool asksForKey(const std::string& text) {
 std::string textOf(const Picture& picture, const CellSpan& span) {
   std::string text;
   for (int column = span.firstColumn; column <= span.lastColumn; ++column) {
-    text += picture.cells[std::size_t(span.row - 1) * kTextColumns + std::size_t(column - 1)]
-                .character;
+    text +=
+        picture.cells[std::size_t(span.row - 1) * kTextColumns + std::size_t(column - 1)].character;
   }
   return text;
 }

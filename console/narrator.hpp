@@ -23,7 +23,6 @@ namespace ravenmoor {
 
 class Narrator {
  public:
-
   // A picture the game presented itself: a whole frame, said at once.
   std::string presented(const Picture& picture);
   // A picture of the automatic refresh: it may show a screen half drawn, so it is kept and said

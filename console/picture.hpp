@@ -31,7 +31,7 @@ struct Picture {
   // Counts the typed lines begun so far: a new number when a new line is begun, so that a line
   // begun right after another one is told apart from the same line edited.
   std::uint32_t typedLine = 0;
-  std::optional<CellSpan> liveRegion{};       // text that changes every pass: a countdown
+  std::optional<CellSpan> liveRegion{};  // text that changes every pass: a countdown
 };
 
 }  // namespace ravenmoor

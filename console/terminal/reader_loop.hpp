@@ -27,8 +27,7 @@ class ReaderLoop {
   // keys: the terminal's descriptor for keys and modes; out: where the narration goes. before:
   // the modes to give back during a suspension. replay: the controls of a replay being steered.
   ReaderLoop(Console& console, ReaderHost& host, SignalInbox& signals, const GameThread& game,
-             Narrator& narrator, int keys, int out, const termios& before,
-             ReplayControls* replay);
+             Narrator& narrator, int keys, int out, const termios& before, ReplayControls* replay);
 
   // Runs until the game has ended, and for a replay on until its final picture is let go.
   void run();

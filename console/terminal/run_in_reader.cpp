@@ -51,8 +51,8 @@ int runInReader(const std::function<void(Console&)>& gameMain, ReplayControls* r
   Console console(replay != nullptr ? replay->pacedHost(host) : host);
   console.watchKeys(replay);
   std::string whyNot;
-  const std::unique_ptr<GameThread> game =
-      GameThread::start(console, gameMain, [&host] { host.wakeMainThread(); }, whyNot);
+  const std::unique_ptr<GameThread> game = GameThread::start(
+      console, gameMain, [&host] { host.wakeMainThread(); }, whyNot);
   if (!game) {
     giveBack.now("");  // first, so the line is seen
     return GameThread::cannotStart(whyNot);
@@ -73,8 +73,8 @@ int runInReader(const std::function<void(Console&)>& gameMain, ReplayControls* r
   }
 
   Narrator narrator;
-  ReaderLoop loop(console, host, signals, *game, narrator, STDIN_FILENO, STDOUT_FILENO,
-                  modesBefore, replay);
+  ReaderLoop loop(console, host, signals, *game, narrator, STDIN_FILENO, STDOUT_FILENO, modesBefore,
+                  replay);
   std::string failure;
   try {
     loop.run();

@@ -33,9 +33,10 @@ struct FinalByteKey {
 };
 
 constexpr std::array kFinalByteKeys{
-    FinalByteKey{'A', usb::kUp},    FinalByteKey{'B', usb::kDown}, FinalByteKey{'C', usb::kRight},
-    FinalByteKey{'D', usb::kLeft},  FinalByteKey{'H', usb::kHome}, FinalByteKey{'F', usb::kEnd},
-    FinalByteKey{'P', usb::kF1},    FinalByteKey{'Q', usb::kF1 + 1},
+    FinalByteKey{'A', usb::kUp},     FinalByteKey{'B', usb::kDown},
+    FinalByteKey{'C', usb::kRight},  FinalByteKey{'D', usb::kLeft},
+    FinalByteKey{'H', usb::kHome},   FinalByteKey{'F', usb::kEnd},
+    FinalByteKey{'P', usb::kF1},     FinalByteKey{'Q', usb::kF1 + 1},
     FinalByteKey{'R', usb::kF1 + 2}, FinalByteKey{'S', usb::kF1 + 3},
 };
 
@@ -46,13 +47,13 @@ struct TildeKey {
 };
 
 constexpr std::array kTildeKeys{
-    TildeKey{1, usb::kHome},     TildeKey{2, usb::kInsert},  TildeKey{3, usb::kDelete},
-    TildeKey{4, usb::kEnd},      TildeKey{5, usb::kPageUp},  TildeKey{6, usb::kPageDown},
-    TildeKey{7, usb::kHome},     TildeKey{8, usb::kEnd},     TildeKey{11, usb::kF1},
-    TildeKey{12, usb::kF1 + 1},  TildeKey{13, usb::kF1 + 2}, TildeKey{14, usb::kF1 + 3},
-    TildeKey{15, usb::kF1 + 4},  TildeKey{17, usb::kF1 + 5}, TildeKey{18, usb::kF1 + 6},
-    TildeKey{19, usb::kF1 + 7},  TildeKey{20, usb::kF1 + 8}, TildeKey{21, usb::kF1 + 9},
-    TildeKey{23, usb::kF11},     TildeKey{24, usb::kF12},
+    TildeKey{1, usb::kHome},    TildeKey{2, usb::kInsert},  TildeKey{3, usb::kDelete},
+    TildeKey{4, usb::kEnd},     TildeKey{5, usb::kPageUp},  TildeKey{6, usb::kPageDown},
+    TildeKey{7, usb::kHome},    TildeKey{8, usb::kEnd},     TildeKey{11, usb::kF1},
+    TildeKey{12, usb::kF1 + 1}, TildeKey{13, usb::kF1 + 2}, TildeKey{14, usb::kF1 + 3},
+    TildeKey{15, usb::kF1 + 4}, TildeKey{17, usb::kF1 + 5}, TildeKey{18, usb::kF1 + 6},
+    TildeKey{19, usb::kF1 + 7}, TildeKey{20, usb::kF1 + 8}, TildeKey{21, usb::kF1 + 9},
+    TildeKey{23, usb::kF11},    TildeKey{24, usb::kF12},
 };
 
 // SS3 with a final byte from j to y: the keypad in application mode. The key types its character.
@@ -63,14 +64,21 @@ struct KeypadFinalByte {
 };
 
 constexpr std::array kKeypadFinalBytes{
-    KeypadFinalByte{'j', 85, '*'},          KeypadFinalByte{'k', 87, '+'},
-    KeypadFinalByte{'m', 86, '-'},          KeypadFinalByte{'n', 99, '.'},
+    KeypadFinalByte{'j', 85, '*'},
+    KeypadFinalByte{'k', 87, '+'},
+    KeypadFinalByte{'m', 86, '-'},
+    KeypadFinalByte{'n', 99, '.'},
     KeypadFinalByte{'o', usb::kKeypadSlash, '/'},
-    KeypadFinalByte{'p', usb::kKeypad0, '0'}, KeypadFinalByte{'q', usb::kKeypad1, '1'},
-    KeypadFinalByte{'r', usb::kKeypad1 + 1, '2'}, KeypadFinalByte{'s', usb::kKeypad1 + 2, '3'},
-    KeypadFinalByte{'t', usb::kKeypad1 + 3, '4'}, KeypadFinalByte{'u', usb::kKeypad5, '5'},
-    KeypadFinalByte{'v', usb::kKeypad1 + 5, '6'}, KeypadFinalByte{'w', usb::kKeypad1 + 6, '7'},
-    KeypadFinalByte{'x', usb::kKeypad8, '8'}, KeypadFinalByte{'y', usb::kKeypad1 + 8, '9'},
+    KeypadFinalByte{'p', usb::kKeypad0, '0'},
+    KeypadFinalByte{'q', usb::kKeypad1, '1'},
+    KeypadFinalByte{'r', usb::kKeypad1 + 1, '2'},
+    KeypadFinalByte{'s', usb::kKeypad1 + 2, '3'},
+    KeypadFinalByte{'t', usb::kKeypad1 + 3, '4'},
+    KeypadFinalByte{'u', usb::kKeypad5, '5'},
+    KeypadFinalByte{'v', usb::kKeypad1 + 5, '6'},
+    KeypadFinalByte{'w', usb::kKeypad1 + 6, '7'},
+    KeypadFinalByte{'x', usb::kKeypad8, '8'},
+    KeypadFinalByte{'y', usb::kKeypad1 + 8, '9'},
 };
 
 // The Linux console's ESC [ [ A to E.
@@ -216,8 +224,8 @@ TerminalKey characterKey(char32_t c) {
 
 // What one key's bytes at the front of bytes make.
 struct Parsed {
-  bool unfinished = false;        // the bytes end inside the sequence
-  std::size_t length = 0;         // bytes read (when finished)
+  bool unfinished = false;         // the bytes end inside the sequence
+  std::size_t length = 0;          // bytes read (when finished)
   std::optional<TerminalKey> key;  // nothing: the bytes are dropped
 };
 
@@ -268,9 +276,9 @@ Parsed parseCsi(std::string_view bytes) {
   // A byte that cannot be in a sequence ends it, broken; the byte itself is read afresh.
   if (finalByte < 0x40 || finalByte > 0x7E) return Parsed{false, i, std::nullopt};
   const bool intermediates = parametersEnd != i;
-  return Parsed{false, i + 1,
-                intermediates ? std::nullopt
-                              : csiKey(bytes.substr(2, parametersEnd - 2), finalByte)};
+  return Parsed{
+      false, i + 1,
+      intermediates ? std::nullopt : csiKey(bytes.substr(2, parametersEnd - 2), finalByte)};
 }
 
 Parsed parseAt(std::string_view bytes, bool atEnd);

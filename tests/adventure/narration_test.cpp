@@ -9,9 +9,9 @@
 
 #include <cstdlib>
 #include <fstream>
-#include <sstream>
 #include <functional>
 #include <optional>
+#include <sstream>
 #include <string>
 #include <vector>
 

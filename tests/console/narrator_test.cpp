@@ -58,8 +58,7 @@ TEST(Narrator, RowsAreSaidOnceTrimmedAndCollapsedAndOnlyWhenTheyChange) {
             "Title block\nLine two\n");
   EXPECT_EQ(narrator.presented(screenOf({"  Title   block  ", "", "Line  two"})), "")
       << "nothing changed";
-  EXPECT_EQ(narrator.presented(screenOf({"  Title   block  ", "", "Line three"})),
-            "Line three\n")
+  EXPECT_EQ(narrator.presented(screenOf({"  Title   block  ", "", "Line three"})), "Line three\n")
       << "only the changed row";
   EXPECT_EQ(narrator.presented(screenOf({"", "", "Line three"})), "") << "a row cleared";
   EXPECT_EQ(narrator.presented(screenOf({"  Title   block", "", "Line three"})), "Title block\n")
@@ -118,8 +117,7 @@ TEST(Narrator, TheCountdownIsNeverReadOutButEachMarkItCrossesIsALineOfItsOwn) {
     EXPECT_EQ(narrator.presented(inputScreen(rows, "NO", 1, shown(mark + 0.033))),
               "Ravenmoor\n> NO");
     EXPECT_EQ(narrator.presented(inputScreen(rows, "NO", 1, shown(mark + 0.001))), "");
-    EXPECT_EQ(narrator.presented(inputScreen(rows, "NO", 1, shown(mark))),
-              "\n" + line + "\n> NO")
+    EXPECT_EQ(narrator.presented(inputScreen(rows, "NO", 1, shown(mark))), "\n" + line + "\n> NO")
         << "the typed line is written again below";
     EXPECT_EQ(narrator.presented(inputScreen(rows, "NOR", 1, shown(mark - 0.033))), "R");
   }
@@ -172,9 +170,8 @@ TEST(Narrator, TheCountdownsTextIsReadBackAsSecondsLeft) {
     std::optional<double> seconds;
   };
   const std::vector<Case> cases = {
-      {"  9:59.900 ", 599.9}, {"  0: 5.250 ", 5.25},   {"  0: 0.000 ", 0.0},
-      {"  9 59.900 ", {}},    {"   :59.900 ", {}},     {"es the old ", {}},
-      {"           ", {}},    {"  1:00.000x", {}},
+      {"  9:59.900 ", 599.9}, {"  0: 5.250 ", 5.25}, {"  0: 0.000 ", 0.0}, {"  9 59.900 ", {}},
+      {"   :59.900 ", {}},    {"es the old ", {}},   {"           ", {}},  {"  1:00.000x", {}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.text);

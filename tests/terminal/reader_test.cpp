@@ -108,7 +108,8 @@ TEST_F(ReaderGame, TheWholeGameIsPlainLinesOnADumbTerminalAndOnACapableOne) {
 
     const std::string& written = terminal->written();
     EXPECT_EQ(written.find('\x1b'), std::string::npos)
-        << "an escape sequence (cursor addressing, alternate screen, colour):\n" << written;
+        << "an escape sequence (cursor addressing, alternate screen, colour):\n"
+        << written;
     const std::vector<std::string> lines = linesOf(written);
     for (std::string_view line : kVictoryText) {
       EXPECT_EQ(countOf(lines, line), 1u) << "\"" << line << "\" in:\n" << written;
@@ -122,8 +123,8 @@ TEST_F(ReaderGame, EachMinuteOfTheCountdownIsALineOfItsOwnOnAFastClock) {
   if (std::string(FAKETIME_LIBRARY).empty())
     GTEST_SKIP() << "libfaketime is not installed, or cannot run with the sanitizers";
   // Every clock and sleep of the game sixty times as fast: ten minutes in ten seconds.
-  start("dumb", {std::string("LD_PRELOAD=") + FAKETIME_SHIM + ":" + FAKETIME_LIBRARY,
-                 "FAKETIME=+0 x60"});
+  start("dumb",
+        {std::string("LD_PRELOAD=") + FAKETIME_SHIM + ":" + FAKETIME_LIBRARY, "FAKETIME=+0 x60"});
   ASSERT_TRUE(waitForWritten("Press a key.")) << terminal->written();
   ASSERT_NO_FATAL_FAILURE(step(" ", "> "));
   ASSERT_TRUE(waitForWritten(kTimeOutText[0], 1, 60s)) << terminal->written();
@@ -137,10 +138,10 @@ TEST_F(ReaderGame, EachMinuteOfTheCountdownIsALineOfItsOwnOnAFastClock) {
   for (const std::string& line : lines) {
     if (line.find(" left") != std::string::npos) timeLines.push_back(line);
   }
-  const std::vector<std::string> expected = {
-      "9 minutes left", "8 minutes left", "7 minutes left", "6 minutes left",
-      "5 minutes left", "4 minutes left", "3 minutes left", "2 minutes left",
-      "1 minute left",  "30 seconds left", "10 seconds left"};
+  const std::vector<std::string> expected = {"9 minutes left",  "8 minutes left", "7 minutes left",
+                                             "6 minutes left",  "5 minutes left", "4 minutes left",
+                                             "3 minutes left",  "2 minutes left", "1 minute left",
+                                             "30 seconds left", "10 seconds left"};
   EXPECT_EQ(timeLines, expected) << terminal->written();
   for (const std::string& line : lines) {
     EXPECT_EQ(line.find(':'), std::string::npos) << "a countdown was read out: " << line;

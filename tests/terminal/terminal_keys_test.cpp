@@ -187,9 +187,18 @@ TEST(TerminalKeys, EachSequenceGivesTheWindowsCodesForTheSameKey) {
       {"keypad 8", "\x1bOx", keypadCharacter(usb::kKeypad8, '8')},
       {"keypad 9", "\x1bOy", keypadCharacter(usb::kKeypad1 + 8, '9')},
       // Escape before a key is Alt.
-      {"Alt+a", "\x1b" "a", tapKey(usageOf('a'), kAlt)},
-      {"Alt+Shift+A", "\x1b" "A", tapKey(usageOf('a'), {.shift = true, .alt = true})},
-      {"Alt+1", "\x1b" "1", tapKey(usageOf('1'), kAlt)},
+      {"Alt+a",
+       "\x1b"
+       "a",
+       tapKey(usageOf('a'), kAlt)},
+      {"Alt+Shift+A",
+       "\x1b"
+       "A",
+       tapKey(usageOf('a'), {.shift = true, .alt = true})},
+      {"Alt+1",
+       "\x1b"
+       "1",
+       tapKey(usageOf('1'), kAlt)},
       {"Alt+Backspace", "\x1b\x7f", tapKey(usb::kBackspace, kAlt)},
       {"Alt+Up, Escape first", "\x1b\x1b[A", tapKey(usb::kUp, kAlt)},
       {"Alt+Escape after the pause", "\x1b\x1b", tapKey(usb::kEscape, kAlt)},

@@ -122,9 +122,9 @@ TEST_F(ReaderGame, TheWholeGameIsPlainLinesOnADumbTerminalAndOnACapableOne) {
 TEST_F(ReaderGame, EachMinuteOfTheCountdownIsALineOfItsOwnOnAFastClock) {
   if (std::string(FAKETIME_LIBRARY).empty())
     GTEST_SKIP() << "libfaketime is not installed, or cannot run with the sanitizers";
-  // Every clock and sleep of the game sixty times as fast: ten minutes in ten seconds.
+  // Every clock and sleep of the game 120 times as fast: ten minutes in five seconds.
   start("dumb",
-        {std::string("LD_PRELOAD=") + FAKETIME_SHIM + ":" + FAKETIME_LIBRARY, "FAKETIME=+0 x60"});
+        {std::string("LD_PRELOAD=") + FAKETIME_SHIM + ":" + FAKETIME_LIBRARY, "FAKETIME=+0 x120"});
   ASSERT_TRUE(waitForWritten("Press a key.")) << terminal->written();
   ASSERT_NO_FATAL_FAILURE(step(" ", "> "));
   ASSERT_TRUE(waitForWritten(kTimeOutText[0], 1, 60s)) << terminal->written();

@@ -14,6 +14,7 @@
 #include <string_view>
 
 #include "console/answer_seam.hpp"
+#include "console/console_for_hosts.hpp"
 #include "console/host.hpp"
 #include "console/illegal_call.hpp"
 #include "console/key_queues.hpp"
@@ -27,7 +28,7 @@ namespace ravenmoor {
 
 enum class AutoDisplay { on, switchingOff, off };
 
-class Console : public KeySink {
+class Console : public ConsoleForHosts {
  public:
   explicit Console(Host& host);
 
@@ -87,21 +88,21 @@ class Console : public KeySink {
   void resumeAutoDisplay();
   [[noreturn]] void endProgram();
 
-  // --- platform entry points (any thread) ---
+  // --- the face hosts see (console_for_hosts.hpp): entry points, any thread; refresh ---
   void keyPressed(std::int32_t hitCode, std::optional<TypedKey> typed) override;
   void keyReleased(std::int32_t pressCode) override;
   void keyPressedWithoutEntry() override;
   // The window's close button or Ctrl+Break: the game ends at its next console call.
   void closeRequested() override;
-  bool closeWasRequested() const { return closeRequested_.load(); }
+  bool closeWasRequested() const override { return closeRequested_.load(); }
   // The automatic refresh, at most once a refresh period: a picture of page 0 to show, or nothing
   // when automatic display is off or page 0 has not changed since the window last showed it. Also
   // completes the hand-over that presentScreen waits for.
-  std::optional<Picture> takeRefreshPicture();
+  std::optional<Picture> takeRefreshPicture() override;
   // Whether takeRefreshPicture has something to do: a changed page 0 to show while automatic
   // display is on, or a hand-over that presentScreen waits for. Hosts whose loops block until
   // events refresh only then (the console calls Host::refreshWanted before it sleeps).
-  bool refreshOwed() const;
+  bool refreshOwed() const override;
 
   // --- inspection (tests, any thread) ---
   const TextScreen& screen() const { return screen_; }

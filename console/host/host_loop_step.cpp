@@ -11,7 +11,7 @@ const auto kRefreshPeriod = std::chrono::duration_cast<std::chrono::steady_clock
 
 }  // namespace
 
-HostLoopStep::HostLoopStep(Console& console) : console_(console) {}
+HostLoopStep::HostLoopStep(ConsoleForHosts& console) : console_(console) {}
 
 int HostLoopStep::waitMs() const {
   if (!console_.refreshOwed()) return -1;

@@ -8,7 +8,8 @@
 #include <functional>
 #include <optional>
 
-#include "console/console.hpp"
+#include "console/console_for_hosts.hpp"
+#include "console/host.hpp"
 #include "console/picture.hpp"
 
 namespace ravenmoor {
@@ -17,7 +18,7 @@ class HostLoopStep {
  public:
   using Show = std::function<void(const Picture& picture)>;
 
-  explicit HostLoopStep(Console& console);
+  explicit HostLoopStep(ConsoleForHosts& console);
 
   // How long the loop may block on its events before the next step is due, in whole
   // milliseconds rounded up: -1 when nothing is due (block until an event or a wake-up).
@@ -30,7 +31,7 @@ class HostLoopStep {
  private:
   using Clock = std::chrono::steady_clock;
 
-  Console& console_;
+  ConsoleForHosts& console_;
   Clock::time_point nextRefreshAllowed_;  // the last refresh plus a refresh period
 };
 

@@ -1,8 +1,8 @@
 #include "console/sdl/event_loop.hpp"
 
 #include <algorithm>
-#include <cstdio>
 #include <atomic>
+#include <cstdio>
 #include <optional>
 #include <thread>
 
@@ -19,15 +19,15 @@ namespace {
 // When the system gave no descriptor to wait for a signal on, the loop looks for one this often.
 constexpr int kSignalLookMs = 250;
 
-KeyTranslator translatorFor(Console& console) {
+KeyTranslator translatorFor(ConsoleForHosts& console) {
   const LockStates locks = currentLockStates();
   return KeyTranslator(console, locks.capsLockOn, locks.numLockOn);
 }
 
 }  // namespace
 
-EventLoop::EventLoop(Console& console, SdlHost& host, SdlWindow& window, const GameThread& game,
-                     ReplayControls* replay)
+EventLoop::EventLoop(ConsoleForHosts& console, SdlHost& host, SdlWindow& window,
+                     const GameThread& game, ReplayControls* replay)
     : console_(console),
       host_(host),
       window_(window),
@@ -68,7 +68,8 @@ void EventLoop::run() {
       handle(event);
       while (SDL_PollEvent(&event) != 0) handle(event);
     }
-    step.run(host_.takePresentedPicture(), [this](const Picture& picture) { window_.show(picture); });
+    step.run(host_.takePresentedPicture(),
+             [this](const Picture& picture) { window_.show(picture); });
     showReplayTitle();
   }
 }

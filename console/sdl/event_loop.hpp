@@ -8,9 +8,9 @@
 #include <SDL.h>
 
 #include "console/console.hpp"
-#include "console/key_translation.hpp"
 #include "console/host/game_thread.hpp"
 #include "console/host/replay_controls.hpp"
+#include "console/key_translation.hpp"
 #include "console/sdl/sdl_host.hpp"
 #include "console/sdl/sdl_window.hpp"
 
@@ -20,7 +20,7 @@ class EventLoop {
  public:
   // replay: the controls of a replay, whose title the loop shows and whose final picture it
   // holds; nothing for a game played.
-  EventLoop(Console& console, SdlHost& host, SdlWindow& window, const GameThread& game,
+  EventLoop(ConsoleForHosts& console, SdlHost& host, SdlWindow& window, const GameThread& game,
             ReplayControls* replay = nullptr);
 
   // Runs until the game has ended (and a replay's final picture is no longer held).
@@ -34,7 +34,7 @@ class EventLoop {
   bool goesOn();
   void showReplayTitle();
 
-  Console& console_;
+  ConsoleForHosts& console_;
   SdlHost& host_;
   SdlWindow& window_;
   const GameThread& game_;

@@ -22,7 +22,7 @@ termios readerModesFrom(const termios& before) {
   return modes;
 }
 
-ReaderLoop::ReaderLoop(Console& console, ReaderHost& host, SignalInbox& signals,
+ReaderLoop::ReaderLoop(ConsoleForHosts& console, ReaderHost& host, SignalInbox& signals,
                        const GameThread& game, Narrator& narrator, int keys, int out,
                        const termios& before, ReplayControls* replay)
     : console_(console),

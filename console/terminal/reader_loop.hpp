@@ -26,8 +26,9 @@ class ReaderLoop {
  public:
   // keys: the terminal's descriptor for keys and modes; out: where the narration goes. before:
   // the modes to give back during a suspension. replay: the controls of a replay being steered.
-  ReaderLoop(Console& console, ReaderHost& host, SignalInbox& signals, const GameThread& game,
-             Narrator& narrator, int keys, int out, const termios& before, ReplayControls* replay);
+  ReaderLoop(ConsoleForHosts& console, ReaderHost& host, SignalInbox& signals,
+             const GameThread& game, Narrator& narrator, int keys, int out, const termios& before,
+             ReplayControls* replay);
 
   // Runs until the game has ended, and for a replay on until its final picture is let go.
   void run();
@@ -42,7 +43,7 @@ class ReaderLoop {
   // The terminal hung up: close the game and write nothing more.
   void loseTerminal();
 
-  Console& console_;
+  ConsoleForHosts& console_;
   ReaderHost& host_;
   SignalInbox& signals_;
   const GameThread& game_;

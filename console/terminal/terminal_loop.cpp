@@ -11,7 +11,7 @@
 
 namespace ravenmoor {
 
-TerminalLoop::TerminalLoop(Console& console, TerminalHost& host, TerminalScreen& screen,
+TerminalLoop::TerminalLoop(ConsoleForHosts& console, TerminalHost& host, TerminalScreen& screen,
                            SignalInbox& signals, const GameThread& game, TerminalReplay* replay)
     : console_(console),
       host_(host),

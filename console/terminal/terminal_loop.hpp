@@ -15,8 +15,8 @@ namespace ravenmoor {
 
 class TerminalLoop {
  public:
-  TerminalLoop(Console& console, TerminalHost& host, TerminalScreen& screen, SignalInbox& signals,
-               const GameThread& game, TerminalReplay* replay = nullptr);
+  TerminalLoop(ConsoleForHosts& console, TerminalHost& host, TerminalScreen& screen,
+               SignalInbox& signals, const GameThread& game, TerminalReplay* replay = nullptr);
 
   // Runs until the game has ended (the game thread then wakes the host's descriptor), and for a
   // replay on until its final picture is let go.
@@ -31,7 +31,7 @@ class TerminalLoop {
   // The terminal hung up: close the game and draw nothing on the terminal any more.
   void loseTerminal();
 
-  Console& console_;
+  ConsoleForHosts& console_;
   TerminalHost& host_;
   TerminalScreen& screen_;
   SignalInbox& signals_;

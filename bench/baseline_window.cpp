@@ -1,7 +1,8 @@
 // The yardstick for the game's start-up time, memory and idle CPU: a plain SDL2 program that opens
 // the same window (640 x 480, "Untitled", not resizable) and shows the same introduction picture
 // the ordinary way, with SDL's default renderer and a streaming texture uploaded, copied and
-// presented 30 times a second. Ends when the window is closed. One thread.
+// presented 30 times a second; a key shows a hint line from the next frame on, the floor for the
+// time from a key to the screen. Ends when the window is closed. One thread.
 #include <SDL.h>
 
 #include <chrono>
@@ -23,8 +24,9 @@ using Clock = std::chrono::steady_clock;
 
 constexpr std::chrono::duration<double, std::milli> kFramePeriod(1000.0 / 30.0);
 
-// The introduction as the game lays it out, light grey on black, as 32-bit ARGB pixels.
-std::vector<std::uint32_t> introductionPixels() {
+// The introduction as the game lays it out, light grey on black, as 32-bit ARGB pixels; with
+// hinted, the hint line on row 18 as well, which it shows from its next frame after a key.
+std::vector<std::uint32_t> introductionPixels(bool hinted) {
   IllegalCallReporter errors;
   TextScreen screen(errors);
   screen.openScreen();
@@ -34,6 +36,10 @@ std::vector<std::uint32_t> introductionPixels() {
   screen.printLine("");
   for (std::string_view line : kIntroduction) screen.printLine(line);
   screen.printLine("");
+  if (hinted) {
+    screen.moveCursor(18, 1);
+    screen.printLine(kHint);
+  }
   const Picture picture = screen.snapshotPage0();
   std::vector<std::uint32_t> pixels;
   pixels.reserve(picture.pixels.size());
@@ -57,7 +63,9 @@ int fail(const char* what) {
 }
 
 int run() {
-  const std::vector<std::uint32_t> pixels = introductionPixels();
+  const std::vector<std::uint32_t> introduction = introductionPixels(false);
+  const std::vector<std::uint32_t> afterKey = introductionPixels(true);
+  const std::vector<std::uint32_t>* pixels = &introduction;
   if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) return fail("SDL_Init");
   SDL_Window* window =
       SDL_CreateWindow("Untitled", SDL_WINDOWPOS_UNDEFINED, SDL_WINDOWPOS_UNDEFINED, kScreenWidthPx,
@@ -80,10 +88,11 @@ int run() {
     if (SDL_WaitEventTimeout(&event, timeoutMs) != 0) {
       do {
         if (isCloseRequest(event)) running = false;
+        if (event.type == SDL_KEYDOWN) pixels = &afterKey;
       } while (SDL_PollEvent(&event) != 0);
     }
     if (!running || Clock::now() < nextFrame) continue;
-    SDL_UpdateTexture(texture, nullptr, pixels.data(), pitchBytes);
+    SDL_UpdateTexture(texture, nullptr, pixels->data(), pitchBytes);
     SDL_RenderCopy(renderer, texture, nullptr, nullptr);
     SDL_RenderPresent(renderer);
     nextFrame += std::chrono::duration_cast<Clock::duration>(kFramePeriod);

@@ -141,6 +141,7 @@ struct StartCloseRuns {
   std::vector<double> startupMs;
   std::vector<double> closeMs;
   std::vector<double> peakMib;
+  std::vector<double> keyToScreenMs;  // Space at the introduction to the next screen's hint row
   int failedRuns = 0;
 };
 
@@ -159,11 +160,14 @@ void startAndClose(const std::vector<std::string>& program, bool toPrompt,
   }
   runs.startupMs.push_back(Milliseconds(*shown - run.spawnedAt()).count());
   if (toPrompt) {
+    const Clock::time_point pressed = Clock::now();
     run.type({XK_space});
-    if (!run.waitForRow(kHintRow, std::string(kHint))) {
+    const std::optional<Clock::time_point> next = run.waitForRow(kHintRow, std::string(kHint));
+    if (!next) {
       ++runs.failedRuns;
       return;
     }
+    runs.keyToScreenMs.push_back(Milliseconds(*next - pressed).count());
   }
   // Let the program settle into its wait, as a user's close would find it.
   std::this_thread::sleep_for(500ms);
@@ -341,6 +345,17 @@ void addStartCloseRows(std::vector<Row>& rows, const StartCloseRuns& game,
   rows.push_back({"start-up to first frame, baseline (median; max)",
                   format("%.1f ms; %.1f ms", baselineStartup, maximum(baseline.startupMs)), "",
                   std::nullopt});
+  if (!gameAtPrompt.keyToScreenMs.empty() && !baseline.keyToScreenMs.empty()) {
+    const double gameKey = median(gameAtPrompt.keyToScreenMs);
+    const double baselineKey = median(baseline.keyToScreenMs);
+    rows.push_back({"key to screen at the introduction, game (median; max)",
+                    format("%.1f ms; %.1f ms", gameKey, maximum(gameAtPrompt.keyToScreenMs)),
+                    format("< 0.5 x baseline = %.1f ms", 0.5 * baselineKey),
+                    gameKey < 0.5 * baselineKey});
+    rows.push_back({"key to screen, baseline at its next frame (median; max)",
+                    format("%.1f ms; %.1f ms", baselineKey, maximum(baseline.keyToScreenMs)), "",
+                    std::nullopt});
+  }
   rows.push_back({"close to exit, game at the introduction (median; max)",
                   format("%.1f ms; %.1f ms", median(game.closeMs), maximum(game.closeMs)),
                   "< 16 ms", maximum(game.closeMs) < 16});
@@ -470,7 +485,8 @@ int run(const Settings& settings) {
   StartCloseRuns baseline;
   // Interleaved, so a change of the machine's load touches all three kinds alike.
   for (int i = 0; i < settings.startCloseRuns; ++i) {
-    startAndClose({RAVENMOOR_BASELINE}, false, server.display(), x, probe, baseline);
+    // The baseline shows the hint row at its next frame after a key: the floor for key to screen.
+    startAndClose({RAVENMOOR_BASELINE}, true, server.display(), x, probe, baseline);
     startAndClose({RAVENMOOR_BINARY}, false, server.display(), x, probe, game);
     startAndClose({RAVENMOOR_BINARY}, true, server.display(), x, probe, gameAtPrompt);
   }

@@ -95,7 +95,9 @@ TEST_F(ReaderGame, TheWholeGameIsPlainLinesOnADumbTerminalAndOnACapableOne) {
     ASSERT_NO_FATAL_FAILURE(step("nor", "> NOR"));
     ASSERT_NO_FATAL_FAILURE(step("\x7f", "> NOR\b \b"));
     ASSERT_NO_FATAL_FAILURE(step("\x7f\x7f\r", "\b \b\b \b\b \b\r\n"));
+    // The empty command's new prompt: keys typed before it would be emptied away with the old.
     std::size_t prompts = 2;
+    ASSERT_TRUE(waitForWritten("\n> ", prompts)) << terminal->written();
     for (const char* move : {"s\r", "e\r", "e\r", "s\r", "w\r", "s\r", "e\r"}) {
       ASSERT_NO_FATAL_FAILURE(step(move, "\n> ", ++prompts));
     }

@@ -114,7 +114,9 @@ class Bench:
         self.browser.call("Network.setCacheDisabled", cacheDisabled=True)
         self.repeats = 3 if short else 7
         self.window = 3 if short else 10
-        self.settle = 1 if short else 2
+        # After a load the browser keeps compiling the program in the background for a few seconds
+        # (its optimising tier); the figures are for the page once that has settled.
+        self.settle = 2 if short else 5
 
     def close(self):
         self.browser.close()

@@ -7,8 +7,17 @@ if(NOT RAVENMOOR_WITH_RECORDINGS)
 endif()
 set(web_source ${PROJECT_SOURCE_DIR}/console/web)
 set(site_dir ${CMAKE_BINARY_DIR}/site)
+# The page's size is mostly the waits' instrumentation: Asyncify would otherwise rewrite every
+# function that makes an indirect call, which is most of the C++ library. Only the program's own
+# functions (and templates made over its types) are ever on the stack when a wait gives the thread
+# to the browser, so only they are rewritten; a wait reached some other way stops the page at once
+# ("unreachable"), which the page's tests would show. The smaller allocator and -Oz take a few KiB
+# more off.
 set(web_link_options
   -sASYNCIFY
+  -sASYNCIFY_ONLY=@${CMAKE_CURRENT_SOURCE_DIR}/web_asyncify_only.json
+  -sMALLOC=emmalloc
+  -Oz
   -sALLOW_MEMORY_GROWTH
   -sENVIRONMENT=web
   -sEXPORTED_FUNCTIONS=_main,_malloc,_free
@@ -22,7 +31,7 @@ function(ravenmoor_web_program target output_dir)
   target_link_options(${target} PRIVATE ${web_link_options} ${ARGN})
   set_target_properties(${target} PROPERTIES
     OUTPUT_NAME ravenmoor SUFFIX .js RUNTIME_OUTPUT_DIRECTORY ${output_dir}
-    LINK_DEPENDS ${web_source}/page.js)
+    LINK_DEPENDS "${web_source}/page.js;${CMAKE_CURRENT_SOURCE_DIR}/web_asyncify_only.json")
 endfunction()
 
 ravenmoor_web_program(ravenmoor_web ${site_dir})

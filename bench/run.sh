@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Builds the game and the benchmark's programs, then prints the benchmark's figures: the cost of
 # one command-input pass (headless), and the real game against a plain SDL2 program in a window
-# under a private Xvfb, and the game in a terminal (bytes written, CPU). Takes about four minutes; the figures depend on the machine's load, so it
+# under a private Xvfb, the game in a terminal (bytes written, CPU), and the web page when it is
+# built (weight, navigation, CPU in headless Chromium). Takes about four minutes; the figures depend on the machine's load, so it
 # is not part of the tests. Usage: bench/run.sh [--short]   (BUILD_DIR overrides build-bench)
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -22,3 +23,11 @@ echo
 "$build"/bench/window_bench "$@"
 echo
 "$build"/bench/terminal_bench "$@"
+echo
+# The page is built by scripts/build-web.sh (its compiler is a separate install), so its figures
+# come only when that build is there.
+if [ -f build-web/site/index.html ]; then
+  /usr/bin/python3 bench/web_bench.py build-web/site "$@"
+else
+  echo "== the web page: skipped, build-web/site is missing (bash scripts/build-web.sh builds it)"
+fi

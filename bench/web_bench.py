@@ -1,0 +1,197 @@
+"""The web page's figures, side by side in one run of one headless Chromium that is already
+running when each is measured: the page's weight, navigation to the first picture (the game
+against a floor page that only draws the introduction's text), and the CPU of the browser's whole
+process tree at the prompt (against the floor, which redraws one text row 30 times a second) and
+in the introduction's key wait (against a blank page). Figures depend on the machine's load, so
+they print; nothing here passes or fails.
+
+    /usr/bin/python3 bench/web_bench.py SITE_DIR [--short]
+"""
+import gzip
+import os
+import shutil
+import statistics
+import sys
+import tempfile
+import time
+
+HERE = os.path.dirname(os.path.abspath(__file__))
+sys.path.insert(0, os.path.join(HERE, "..", "tests", "web"))
+from devtools import Browser, StaticServer  # noqa: E402
+
+# The single file repeats the others inlined; a host serves the folder, not both.
+SINGLE_FILE = "ravenmoor.html"
+KIB = 1024
+
+# The first draw call that puts text or pixels on a canvas, in ms since navigation started. A
+# plain black fill is not a picture yet, so fillRect is not watched.
+WATCH_FIRST_PICTURE = """(() => {
+  const prototype = CanvasRenderingContext2D.prototype;
+  for (const name of ["putImageData", "fillText", "drawImage"]) {
+    const original = prototype[name];
+    prototype[name] = function (...args) {
+      if (window.firstPictureAt === undefined) window.firstPictureAt = performance.now();
+      return original.apply(this, args);
+    };
+  }
+})();"""
+
+BLANK_PAGE = "<!doctype html><html><head><link rel=\"icon\" href=\"data:,\"></head><body></body></html>\n"
+
+
+def gzipped_size(path):
+    with open(path, "rb") as file:
+        return len(gzip.compress(file.read(), compresslevel=9))
+
+
+def page_weight(site):
+    """Every file the page loads, each as a web server would send it gzipped."""
+    sizes = {name: gzipped_size(os.path.join(site, name)) for name in sorted(os.listdir(site))
+             if name != SINGLE_FILE and os.path.isfile(os.path.join(site, name))}
+    return sum(sizes.values()), sizes
+
+
+def process_tree(root):
+    """The process root and all its descendants, from /proc."""
+    parents = {}
+    for entry in os.listdir("/proc"):
+        if entry.isdigit():
+            try:
+                with open("/proc/%s/stat" % entry) as stat:
+                    fields = stat.read().rsplit(")", 1)[1].split()
+                parents.setdefault(int(fields[1]), []).append(int(entry))
+            except (FileNotFoundError, ProcessLookupError, IndexError):
+                pass
+    tree, waiting = [], [root]
+    while waiting:
+        pid = waiting.pop()
+        tree.append(pid)
+        waiting.extend(parents.get(pid, []))
+    return tree
+
+
+def cpu_ticks(pids):
+    """utime + stime of each process still alive, by pid."""
+    ticks = {}
+    for pid in pids:
+        try:
+            with open("/proc/%d/stat" % pid) as stat:
+                fields = stat.read().rsplit(")", 1)[1].split()
+            ticks[pid] = int(fields[11]) + int(fields[12])
+        except (FileNotFoundError, ProcessLookupError):
+            pass
+    return ticks
+
+
+def tree_cpu(root, seconds):
+    """The whole tree's CPU over seconds, in % of one core. Processes that start or end during the
+    window count only for the part both readings see."""
+    before = cpu_ticks(process_tree(root))
+    started = time.monotonic()
+    time.sleep(seconds)
+    after = cpu_ticks(process_tree(root))
+    elapsed = time.monotonic() - started
+    used = sum(after[pid] - before.get(pid, 0) for pid in after)
+    return 100.0 * used / os.sysconf("SC_CLK_TCK") / elapsed
+
+
+class Bench:
+    def __init__(self, site, short):
+        self.folder = tempfile.mkdtemp(prefix="ravenmoor-web-bench-")
+        for name in os.listdir(site):
+            if name != SINGLE_FILE:
+                shutil.copy(os.path.join(site, name), self.folder)
+        os.mkdir(os.path.join(self.folder, "floor"))
+        shutil.copy(os.path.join(HERE, "web_floor", "index.html"),
+                    os.path.join(self.folder, "floor", "index.html"))
+        with open(os.path.join(self.folder, "blank.html"), "w") as blank:
+            blank.write(BLANK_PAGE)
+        self.server = StaticServer(self.folder)
+        self.browser = Browser()
+        self.browser.call("Page.addScriptToEvaluateOnNewDocument", source=WATCH_FIRST_PICTURE)
+        # Every navigation fetches and compiles afresh, as a first visit does.
+        self.browser.call("Network.enable")
+        self.browser.call("Network.setCacheDisabled", cacheDisabled=True)
+        self.repeats = 3 if short else 7
+        self.window = 3 if short else 10
+        # After a load the browser keeps compiling the program in the background for a few seconds
+        # (its optimising tier); the figures are for the page once that has settled.
+        self.settle = 2 if short else 5
+
+    def close(self):
+        self.browser.close()
+        self.server.close()
+        shutil.rmtree(self.folder, ignore_errors=True)
+
+    def open(self, path):
+        self.browser.navigate(self.server.address + path)
+        self.browser.wait_for("document.readyState === 'complete'")
+
+    def first_picture(self, path):
+        self.browser.navigate("about:blank")
+        self.browser.wait_for("location.href === 'about:blank'")
+        self.open(path)
+        return self.browser.wait_for("window.firstPictureAt")
+
+    def navigation(self):
+        """Median and max ms to the first picture, game and floor taking turns."""
+        times = {"index.html": [], "floor/index.html": []}
+        self.first_picture("index.html")  # warms the server and the browser's own code
+        for _ in range(self.repeats):
+            for path in times:
+                times[path].append(self.first_picture(path))
+        return {path: (statistics.median(values), max(values)) for path, values in times.items()}
+
+    def cpu_at(self, path, ready):
+        self.open(path)
+        ready()
+        time.sleep(self.settle)
+        return tree_cpu(self.browser.process.pid, self.window)
+
+    def at_prompt(self):
+        self.browser.wait_for("typeof Module !== 'undefined' && Module.calledRun === true")
+        self.browser.key("Space", " ", " ")
+        self.browser.wait_for("document.getElementById('log').innerText"
+                              ".includes('If you are stuck just type HELP.')")
+
+    def at_introduction(self):
+        self.browser.wait_for("typeof Module !== 'undefined' && Module.calledRun === true && "
+                              "window.firstPictureAt")
+
+    def run(self, site):
+        total, sizes = page_weight(site)
+        print("== the web page (headless Chromium, %d s per CPU figure, load average %.2f)"
+              % (self.window, os.getloadavg()[0]))
+        print("page weight, gzipped, without %s: %.1f KiB (target < 150 KiB; %s)"
+              % (SINGLE_FILE, total / KIB,
+                 ", ".join("%s %.1f KiB" % (name, size / KIB) for name, size in sizes.items())))
+        times = self.navigation()
+        game, floor = times["index.html"], times["floor/index.html"]
+        print("navigation to the first picture (median; max of %d): game %.0f ms; %.0f ms, "
+              "floor %.0f ms; %.0f ms: %.2f x the floor (target <= 1.5 x)"
+              % (self.repeats, game[0], game[1], floor[0], floor[1], game[0] / floor[0]))
+        game_prompt = self.cpu_at("index.html", self.at_prompt)
+        floor_prompt = self.cpu_at("floor/index.html", lambda: None)
+        print("CPU of the browser's process tree at the prompt: game %.2f %%, floor %.2f %% of a "
+              "core: %.2f x the floor (target <= 1.5 x)"
+              % (game_prompt, floor_prompt, game_prompt / max(floor_prompt, 0.01)))
+        game_wait = self.cpu_at("index.html", self.at_introduction)
+        blank = self.cpu_at("blank.html", lambda: None)
+        print("CPU of the browser's process tree in the introduction's key wait: game %.2f %%, "
+              "blank page %.2f %% of a core: blank + %.2f %% (target <= blank + 1 %%)"
+              % (game_wait, blank, game_wait - blank))
+
+
+def main():
+    arguments = [argument for argument in sys.argv[1:] if not argument.startswith("--")]
+    if len(arguments) != 1:
+        sys.exit(__doc__)
+    bench = Bench(arguments[0], "--short" in sys.argv)
+    try:
+        bench.run(arguments[0])
+    finally:
+        bench.close()
+
+
+if __name__ == "__main__":
+    main()

@@ -51,8 +51,11 @@ grep -Eq '^Ran [1-9][0-9]* test' "$logs/web.log" || fail_empty_stage "web page"
 stage_ran_tests
 
 echo "== unit and game tests under AddressSanitizer and UndefinedBehaviorSanitizer"
-cmake -S . -B build-asan -DCMAKE_BUILD_TYPE=Debug "${common_options[@]}" "${terminal_only[@]}" \
-  -DRAVENMOOR_SANITIZE=address,undefined >/dev/null
+# Built by clang with libFuzzer's coverage, so the same tree also gives the fuzzers of the last
+# stage: the sanitized code is compiled once.
+CC=clang CXX=clang++ cmake -S . -B build-asan -DCMAKE_BUILD_TYPE=RelWithDebInfo -DRAVENMOOR_TESTS=ON \
+  -DRAVENMOOR_FUZZ=ON "${terminal_only[@]}" -DRAVENMOOR_SANITIZE=address,undefined \
+  -DCMAKE_CXX_FLAGS=-fsanitize=fuzzer-no-link >/dev/null
 cmake --build build-asan -j"$jobs"
 ctest --test-dir build-asan --output-on-failure --no-tests=error -j"$jobs"
 stage_ran_tests
@@ -68,18 +71,14 @@ stage_ran_tests
 echo "== fuzzers: a minute of random key streams and clock jumps, half a minute of recording files"
 # Every input plays a whole game on the virtual clock; the harness aborts on any broken rule and
 # the sanitizers on any fault. The work corpus starts afresh from the committed seeds each run.
-CC=clang CXX=clang++ cmake -S . -B build-fuzz -DCMAKE_BUILD_TYPE=RelWithDebInfo -DRAVENMOOR_FUZZ=ON \
-  -DRAVENMOOR_TESTS=OFF -DRAVENMOOR_WITH_WINDOW=OFF -DRAVENMOOR_WITH_TERMINAL=OFF \
-  -DRAVENMOOR_WITH_RECORDINGS=ON -DRAVENMOOR_WITH_PNG=OFF -DRAVENMOOR_SANITIZE=address,undefined \
-  -DCMAKE_CXX_FLAGS=-fsanitize=fuzzer-no-link >/dev/null
-cmake --build build-fuzz --target game_fuzzer recording_fuzzer -j"$jobs"
-rm -rf build-fuzz/corpus build-fuzz/recording-corpus
-mkdir -p build-fuzz/corpus build-fuzz/recording-corpus build-fuzz/crashes
-build-fuzz/tests/fuzz/game_fuzzer build-fuzz/corpus tests/fuzz/corpus -max_total_time=60 \
-  -timeout=30 -artifact_prefix=build-fuzz/crashes/ -print_final_stats=1 2>&1 | tee "$logs/fuzz.log"
+fuzz=build-asan/fuzz-run
+rm -rf "$fuzz"
+mkdir -p "$fuzz/corpus" "$fuzz/recording-corpus" "$fuzz/crashes"
+build-asan/tests/fuzz/game_fuzzer "$fuzz/corpus" tests/fuzz/corpus -max_total_time=60 \
+  -timeout=30 -artifact_prefix="$fuzz/crashes/" -print_final_stats=1 2>&1 | tee "$logs/fuzz.log"
 # Recording files: the reader on any bytes, and whatever it accepts replayed on the real game.
-build-fuzz/tests/fuzz/recording_fuzzer build-fuzz/recording-corpus tests/fuzz/recording_corpus \
-  tests/recordings -max_total_time=30 -timeout=30 -artifact_prefix=build-fuzz/crashes/ \
+build-asan/tests/fuzz/recording_fuzzer "$fuzz/recording-corpus" tests/fuzz/recording_corpus \
+  tests/recordings -max_total_time=30 -timeout=30 -artifact_prefix="$fuzz/crashes/" \
   -print_final_stats=1 2>&1 | tee -a "$logs/fuzz.log"
 # Both fuzzers must have run inputs: two lines of executed units, neither of them zero.
 [[ "$(grep -Ec '^stat::number_of_executed_units: *[1-9]' "$logs/fuzz.log")" == 2 ]] ||

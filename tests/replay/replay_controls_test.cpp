@@ -118,8 +118,9 @@ PacedReplay replayVictory(const std::vector<std::pair<double, TypedKey>>& keys,
   console.watchKeys(&controls);
   wall.attach(console);
   PacedReplay result;
-  for (const auto& [atMs, key] : keys) {
-    wall.at(atMs, [key](Console& c) { c.keyPressed(key.character, key); });
+  for (const auto& timedKey : keys) {
+    const auto key = timedKey.second;
+    wall.at(timedKey.first, [key](Console& c) { c.keyPressed(key.character, key); });
   }
   for (double atMs : lookAtMs) {
     wall.at(atMs, [&result, &paced](Console&) { result.replayMsSeen.push_back(paced.steadyMs()); });

@@ -9,6 +9,7 @@
 #include <string>
 
 #include "adventure/game_main.hpp"
+#include "console/host/replay_controls.hpp"
 #include "console/replay/headless_replay.hpp"
 #include "console/replay/page_digest.hpp"
 #include "console/replay/recorder.hpp"
@@ -76,6 +77,26 @@ int play(WebHost& host, Console& console) {
   return status;
 }
 
+// The page's title while a replay runs at its pace: the page's name alone at x1.
+constexpr const char* kPageTitle = "Ravenmoor";
+
+EM_JS(void, showPageTitle, (const char* title), { document.title = UTF8ToString(title); });
+
+// The viewer's keys steer a replay whose game reads none; each one may change the pace, which
+// the page's title shows.
+class TitledReplayControls : public ravenmoor::KeyWatcher {
+ public:
+  explicit TitledReplayControls(ravenmoor::ReplayControls& controls) : controls_(controls) {}
+  void keyPressed(std::int32_t hitCode, const std::optional<ravenmoor::TypedKey>& typed) override {
+    controls_.keyPressed(hitCode, typed);
+    showPageTitle(controls_.title(kPageTitle).c_str());
+  }
+  void closeRequested() override { controls_.closeRequested(); }
+
+ private:
+  ravenmoor::ReplayControls& controls_;
+};
+
 int replay(WebHost& host, Console& console, bool atMaxPace) {
   char* text = takeReplayText();
   ravenmoor::ReadResult read = ravenmoor::readRecording(text);
@@ -92,11 +113,19 @@ int replay(WebHost& host, Console& console, bool atMaxPace) {
     ended(host, replayed.finalPage0, replayed.outcome.exitStatus, problemOf(replayed.outcome), "");
     return replayed.outcome.exitStatus;
   }
+  // At its pace the viewer steers it: Space pauses, the arrows, + and - set the pace. The game
+  // runs on a console whose clock is the replay's own.
+  ravenmoor::ReplayControls controls;
+  Console steered(controls.pacedHost(host));
+  host.attach(steered);
+  TitledReplayControls watcher(controls);
+  steered.watchKeys(&watcher);
   ravenmoor::Replayer replayer(*read.recording);
-  console.attachAnswerSeam(&replayer);
-  console.run(ravenmoor::main);
+  steered.attachAnswerSeam(&replayer);
+  steered.run(ravenmoor::main);
   const ravenmoor::ReplayOutcome outcome = replayer.outcome();
-  ended(host, console.screen().snapshotPage0(), outcome.exitStatus, problemOf(outcome), "");
+  showPageTitle(kPageTitle);
+  ended(host, steered.screen().snapshotPage0(), outcome.exitStatus, problemOf(outcome), "");
   return outcome.exitStatus;
 }
 

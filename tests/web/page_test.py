@@ -232,6 +232,32 @@ class PageTest(unittest.TestCase):
                 self.assertEqual(page_digest(self.canvas()), digest)
                 self.assert_no_page_errors()
 
+    def test_a_replay_at_its_pace_pauses_and_changes_pace_exactly(self):
+        # Given victory replayed at its pace, once its countdown runs
+        with open(os.path.join(RECORDINGS, "victory.jsonl.outcome")) as outcome:
+            status, digest = outcome.read().split()
+        self.open("?replay=victory.jsonl")
+        self.browser.wait_for("document.getElementById('log').innerText"
+                              ".includes('If you are stuck just type HELP.')", timeout=30)
+        # When Space pauses it, the picture stands and the title says so
+        self.browser.key("Space", " ", " ")
+        self.browser.wait_for("document.title === 'Ravenmoor \u2014 paused'")
+        standing = page_digest(self.canvas())
+        time.sleep(1.0)
+        self.assertEqual(page_digest(self.canvas()), standing, "the paused replay went on")
+        # Then the pace set while paused shows once it goes on again, and it still ends exactly
+        self.browser.key("ArrowRight", "ArrowRight")
+        self.browser.key("Equal", "+", "+", 8)
+        self.browser.key("Space", " ", " ")
+        self.browser.wait_for("document.title === 'Ravenmoor \u2014 \u00d74'")
+        self.browser.key("ArrowLeft", "ArrowLeft")
+        self.browser.wait_for("document.title === 'Ravenmoor \u2014 \u00d72'")
+        state = self.browser.wait_for("window.ravenmoorState.ended && window.ravenmoorState",
+                                      timeout=60)
+        self.assertEqual((state["status"], state["digest"]), (int(status), digest))
+        self.assertEqual(self.browser.evaluate("document.title"), "Ravenmoor")
+        self.assert_no_page_errors()
+
     def test_the_single_file_plays_from_disk(self):
         self.browser.events.clear()
         self.browser.set_viewport(1024, 768, 1)

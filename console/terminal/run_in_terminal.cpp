@@ -3,15 +3,13 @@
 #include <termios.h>
 #include <unistd.h>
 
-#include <cerrno>
 #include <clocale>
 #include <cstdio>
-#include <cstring>
 #include <exception>
 #include <optional>
 #include <string>
 
-#include "console/terminal/close_signal_watch.hpp"
+#include "console/terminal/terminal_game.hpp"
 #include "console/terminal/terminal_give_back.hpp"
 #include "console/terminal/terminal_host.hpp"
 #include "console/terminal/terminal_loop.hpp"
@@ -19,37 +17,25 @@
 #include "console/terminal/terminal_signals.hpp"
 
 namespace ravenmoor {
-namespace {
-
-int cannotUse(const std::string& reason) {
-  std::fprintf(stderr, "ravenmoor: cannot play in this terminal: %s\n", reason.c_str());
-  return 1;
-}
-
-}  // namespace
+namespace {}  // namespace
 
 int runInTerminal(const std::function<void(Console&)>& gameMain,
                   const TerminalScreenOptions& options, ReplayControls* replay) {
-  if (isatty(STDIN_FILENO) == 0) return cannotUse("standard input is not a terminal");
-  if (isatty(STDOUT_FILENO) == 0) return cannotUse("standard output is not a terminal");
+  if (isatty(STDIN_FILENO) == 0) return cannotUseTerminal("standard input is not a terminal");
+  if (isatty(STDOUT_FILENO) == 0) return cannotUseTerminal("standard output is not a terminal");
   // Keys arrive in the locale's encoding (UTF-8, as a rule); only the character type is taken,
   // so numbers are still written the same everywhere.
   std::setlocale(LC_CTYPE, "");
   // Before any other thread exists, so the game thread inherits the blocked signals.
   SignalInbox signals;
-  if (!signals.ready()) return cannotUse("its signals cannot be watched");
+  if (!signals.ready()) return cannotUseTerminal("its signals cannot be watched");
   TerminalHost host;
-  if (!host.ready()) {
-    std::fprintf(stderr,
-                 "ravenmoor: cannot make the descriptor that wakes the terminal's screen: %s\n",
-                 std::strerror(host.wakeError()));
-    return 1;
-  }
+  if (!host.ready()) return cannotWakeTerminal(host);
   termios modesBefore{};
   tcgetattr(STDOUT_FILENO, &modesBefore);
   std::string whyNot;
   std::unique_ptr<TerminalScreen> screen = TerminalScreen::open(stdout, stdin, options, whyNot);
-  if (!screen) return cannotUse(whyNot);
+  if (!screen) return cannotUseTerminal(whyNot);
   std::optional<TerminalReplay> steered;
   if (replay != nullptr) {
     steered.emplace(*replay, stdout, TerminalTitleSequences(titleCapabilitiesHere()));
@@ -66,41 +52,15 @@ int runInTerminal(const std::function<void(Console&)>& gameMain,
 
   Console console(replay != nullptr ? replay->pacedHost(host) : host);
   console.watchKeys(replay);
-  const std::unique_ptr<GameThread> game =
-      GameThread::start(console, gameMain, [&host] { host.wakeMainThread(); }, whyNot);
-  if (!game) {
-    giveTerminalBack();  // first, so the line is seen
-    return GameThread::cannotStart(whyNot);
-  }
-  std::unique_ptr<CloseSignalWatch> closeWatch = CloseSignalWatch::start(
-      [&console, &host] {
-        console.closeRequested();
-        // A replay's held final picture waits on the main loop alone.
-        host.wakeMainThread();
-      },
-      whyNot);
-  if (!closeWatch) {
-    console.closeRequested();
-    host.stopTakingPictures();
-    game->join();
-    giveTerminalBack();
-    return cannotUse(whyNot);
-  }
+  int failureStatus = 0;
+  const std::unique_ptr<TerminalGame> game =
+      TerminalGame::start(console, host, gameMain, giveTerminalBack, failureStatus);
+  if (!game) return failureStatus;
 
-  TerminalLoop loop(console, host, *screen, signals, *game, steered ? &*steered : nullptr);
-  std::string failure;
-  try {
-    loop.run();
-  } catch (const std::exception& error) {
-    failure = error.what();
-    console.closeRequested();
-    host.stopTakingPictures();
-  }
-  game->join();
-  // The game has ended: a close signal from now on waits, blocked, and changes no status.
-  closeWatch.reset();
+  TerminalLoop loop(console, host, *screen, signals, game->thread(), steered ? &*steered : nullptr);
+  const std::string failure = game->runUntilEnded([&loop] { loop.run(); });
   giveTerminalBack();
-  if (!failure.empty()) return cannotUse(failure);
+  if (!failure.empty()) return cannotUseTerminal(failure);
   return game->exitStatus();
 }
 

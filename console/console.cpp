@@ -347,9 +347,10 @@ std::optional<Picture> Console::takeRefreshPicture() {
   return picture;
 }
 
-bool Console::refreshOwed() const {
+RefreshDue Console::refreshDue() const {
   std::lock_guard lock(displayMutex_);
-  return refreshOwedLocked();
+  if (!refreshOwedLocked()) return RefreshDue::nothing;
+  return refreshAsked_ ? RefreshDue::asked : RefreshDue::owed;
 }
 
 }  // namespace ravenmoor

@@ -102,7 +102,7 @@ class Console : public ConsoleForHosts {
   // Whether takeRefreshPicture has something to do: a changed page 0 to show while automatic
   // display is on, or a hand-over that presentScreen waits for. Hosts whose loops block until
   // events refresh only then (the console calls Host::refreshWanted before it sleeps).
-  bool refreshOwed() const override;
+  RefreshDue refreshDue() const override;
 
   // --- inspection (tests, any thread) ---
   const TextScreen& screen() const { return screen_; }

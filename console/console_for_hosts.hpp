@@ -11,6 +11,15 @@
 
 namespace ravenmoor {
 
+// What the automatic refresh has to do.
+enum class RefreshDue {
+  nothing,  // automatic display is off, or page 0 is as the host last showed it
+  owed,     // page 0 changed and the game may still be drawing it
+  // Page 0 changed and the game has since come to a sleep or a wait (the console called
+  // Host::refreshWanted): the screen stands as the game means it to be seen.
+  asked,
+};
+
 class ConsoleForHosts : public KeySink {
  public:
   // Whether a close request has come (the game ends at its next console call).
@@ -19,9 +28,10 @@ class ConsoleForHosts : public KeySink {
   // when automatic display is off or page 0 has not changed since the host last showed it. Also
   // completes the hand-over that a presentation waits for.
   virtual std::optional<Picture> takeRefreshPicture() = 0;
-  // Whether takeRefreshPicture has something to do. Hosts whose loops block until events refresh
-  // only then (the console calls Host::refreshWanted before it sleeps).
-  virtual bool refreshOwed() const = 0;
+  // Whether takeRefreshPicture has something to do, and whether the game asked for it. Hosts whose
+  // loops block until events refresh only then (the console calls Host::refreshWanted before it
+  // sleeps).
+  virtual RefreshDue refreshDue() const = 0;
 };
 
 }  // namespace ravenmoor

@@ -32,6 +32,9 @@ struct Picture {
   // begun right after another one is told apart from the same line edited.
   std::uint32_t typedLine = 0;
   std::optional<CellSpan> liveRegion{};  // text that changes every pass: a countdown
+  // Page 0's version when the picture was taken: of two pictures, the one with the greater version
+  // is the newer, so a host that gets pictures by two ways can keep them in order.
+  std::uint64_t version = 0;
 };
 
 }  // namespace ravenmoor

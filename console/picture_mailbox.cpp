@@ -3,33 +3,27 @@
 namespace ravenmoor {
 
 void PictureMailbox::deliver(const Picture& picture, const std::function<void()>& announce) {
+  bool wasEmpty = false;
   {
     std::lock_guard lock(mutex_);
     if (!open_) return;
+    wasEmpty = !waiting_.has_value();
     waiting_ = picture;
   }
-  announce();
-  std::unique_lock lock(mutex_);
-  taken_.wait(lock, [this] { return !waiting_ || !open_; });
+  if (wasEmpty) announce();
 }
 
 std::optional<Picture> PictureMailbox::take() {
   std::optional<Picture> picture;
-  {
-    std::lock_guard lock(mutex_);
-    picture.swap(waiting_);
-  }
-  if (picture) taken_.notify_one();
+  std::lock_guard lock(mutex_);
+  picture.swap(waiting_);
   return picture;
 }
 
 void PictureMailbox::close() {
-  {
-    std::lock_guard lock(mutex_);
-    open_ = false;
-    waiting_.reset();
-  }
-  taken_.notify_one();
+  std::lock_guard lock(mutex_);
+  open_ = false;
+  waiting_.reset();
 }
 
 }  // namespace ravenmoor

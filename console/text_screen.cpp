@@ -278,6 +278,7 @@ void TextScreen::snapshotPage0Into(Picture& picture, PictureContent content) con
   picture.inputCursor = inputCursor_;
   picture.typedLine = typedLine_;
   picture.liveRegion = liveRegion_;
+  picture.version = page0Version_;
 }
 
 std::uint64_t TextScreen::page0Version() const {

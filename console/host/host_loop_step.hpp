@@ -2,9 +2,17 @@
 // own: the picture the game presented first, then the refresh the console owes, at most once a
 // refresh period and only when one is owed. Between steps the loop blocks on its events for
 // waitMs, so a game that waits on an unchanging screen costs the host nothing. Main thread.
+//
+// The refresh is taken as soon as the game asks for it (it has come to a sleep or a wait, so the
+// screen stands complete); a page that changes while the game does not ask is refreshed one
+// refresh period after the step first saw it change. So the key that ends a wait brings the next
+// screen whole, as soon as the game has drawn it, and a game that draws for long still shows.
+// Pictures reach the screen in the order the game made them: one older than the picture shown
+// last (a presentation overtaken by a refresh) is dropped.
 #pragma once
 
 #include <chrono>
+#include <cstdint>
 #include <functional>
 #include <optional>
 
@@ -24,15 +32,27 @@ class HostLoopStep {
   // milliseconds rounded up: -1 when nothing is due (block until an event or a wake-up).
   int waitMs() const;
   // After the loop's events: shows presented (what the game presented since the last step), then
-  // the refresh once one is owed and its slot has come. A refresh owed after a long idle comes at
-  // once, so the key that ended a wait reaches the screen without waiting for a tick.
+  // the refresh once it is due.
   void run(std::optional<Picture> presented, const Show& show);
+  // The same, for a host that treats the two kinds apart (the reader says a presented picture at
+  // once and keeps a refreshed one).
+  void run(std::optional<Picture> presented, const Show& showPresented,
+           const Show& showRefreshed);
+  // The refresh now, whatever its slot: for a host that must show the screen as it stands (a key
+  // wait begins, the game has ended).
+  void refreshNow(const Show& show);
 
  private:
   using Clock = std::chrono::steady_clock;
 
+  void showIfNewer(const Picture& picture, const Show& show);
+  void refresh(Clock::time_point now, const Show& show);
+
   ConsoleForHosts& console_;
   Clock::time_point nextRefreshAllowed_;  // the last refresh plus a refresh period
+  // When a step first saw page 0 changed without the game asking; cleared by each refresh.
+  std::optional<Clock::time_point> owedUnaskedSince_;
+  std::optional<std::uint64_t> shownVersion_;  // of the picture shown last
 };
 
 }  // namespace ravenmoor

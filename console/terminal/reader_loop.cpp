@@ -37,13 +37,8 @@ ReaderLoop::ReaderLoop(ConsoleForHosts& console, ReaderHost& host, SignalInbox& 
       keyboard_(keys, console, [this] { suspend(); }) {}
 
 void ReaderLoop::run() {
-  HostLoopStep step(console_);
-  // A replay has no key waits to wait for: its screens are said as they come.
-  const HostLoopStep::Show refreshed = [this](const Picture& picture) {
-    say(replay_ != nullptr ? narrator_.presented(picture) : narrator_.refreshed(picture));
-  };
   while (goesOn()) {
-    int waitMs = step.waitMs();
+    int waitMs = step_.waitMs();
     if (const std::optional<int> untilSettle = keyboard_.msUntilSettle()) {
       waitMs = waitMs < 0 ? *untilSettle : std::min(waitMs, *untilSettle);
     }
@@ -64,14 +59,10 @@ void ReaderLoop::run() {
       }
     }
     keyboard_.settleIfDue();
-    // A presented picture is a whole frame, said at once; a refresh is only kept.
-    if (std::optional<Picture> presented = host_.takePresentedPicture()) {
-      say(narrator_.presented(*presented));
-    }
-    step.run(std::nullopt, refreshed);
+    step_.run(host_.takePresentedPicture(), sayPresented_, sayRefreshed_);
     if (host_.takeKeyWaitBegan()) {
       // The screen the game waits on stands complete: the latest refresh first, then the words.
-      if (std::optional<Picture> latest = console_.takeRefreshPicture()) refreshed(*latest);
+      step_.refreshNow(sayRefreshed_);
       say(narrator_.keyWaitBegan());
     }
   }
@@ -89,9 +80,9 @@ bool ReaderLoop::goesOn() {
 }
 
 void ReaderLoop::finish() {
-  if (std::optional<Picture> latest = console_.takeRefreshPicture()) {
-    say(narrator_.refreshed(*latest));
-  }
+  // The game does not wait for its last presented picture to be taken: it may wait still.
+  step_.run(host_.takePresentedPicture(), sayPresented_, keep_);
+  step_.refreshNow(keep_);
   say(narrator_.finish());
 }
 

@@ -10,6 +10,7 @@
 
 #include "console/console.hpp"
 #include "console/host/game_thread.hpp"
+#include "console/host/host_loop_step.hpp"
 #include "console/host/replay_controls.hpp"
 #include "console/narrator.hpp"
 #include "console/terminal/reader_host.hpp"
@@ -55,6 +56,17 @@ class ReaderLoop {
   TerminalKeyboard keyboard_;
   bool terminalGone_ = false;
   bool endSaid_ = false;
+  HostLoopStep step_{console_};
+  // A presented picture is a whole frame, said at once; a refresh is only kept (said when a key
+  // wait begins or the game ends), except in a replay, which has no key waits to wait for: its
+  // screens are said as they come.
+  const HostLoopStep::Show sayPresented_ = [this](const Picture& picture) {
+    say(narrator_.presented(picture));
+  };
+  const HostLoopStep::Show keep_ = [this](const Picture& picture) {
+    say(narrator_.refreshed(picture));
+  };
+  const HostLoopStep::Show sayRefreshed_ = replay_ != nullptr ? sayPresented_ : keep_;
 };
 
 }  // namespace ravenmoor

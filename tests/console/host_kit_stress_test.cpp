@@ -1,9 +1,12 @@
 // The host kit under real threads, as a window or terminal host uses it: the game on its game
 // thread presents numbered screens through the picture hand-over, a main loop shows them with the
 // host loop step, and keys pour in from a third thread. Meant for ThreadSanitizer, which the test
-// script runs it under; the assertions check that no picture and no key is lost or reordered.
+// script runs it under; the assertions check that no key is lost or reordered, and that pictures
+// reach the screen in order and the last one always does (the hand-over does not wait, so a
+// picture overtaken by a newer one before the loop came to it is skipped by design).
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
 #include <condition_variable>
 #include <mutex>
@@ -64,7 +67,7 @@ int passShownIn(const Picture& picture) {
   return std::stoi(row.substr(5));
 }
 
-TEST(HostKitStress, EveryPresentedPictureAndEveryKeyArrivesInOrder) {
+TEST(HostKitStress, PicturesArriveInOrderAndNoKeyIsLost) {
   MailboxHost host;
   Console console(host);
   constexpr int kPasses = 400;
@@ -129,7 +132,8 @@ TEST(HostKitStress, EveryPresentedPictureAndEveryKeyArrivesInOrder) {
         passesShown.push_back(pass);
       }
     });
-    if (!closeAsked && passesShown.size() == kPasses && pressesSeen == kPresses) {
+    const bool lastShown = !passesShown.empty() && passesShown.back() == kPasses - 1;
+    if (!closeAsked && lastShown && pressesSeen == kPresses) {
       // The game has seen everything: the close request ends its last wait.
       console.closeRequested();
       closeAsked = true;
@@ -140,8 +144,10 @@ TEST(HostKitStress, EveryPresentedPictureAndEveryKeyArrivesInOrder) {
 
   EXPECT_EQ(game->exitStatus(), 0);
   EXPECT_EQ(pressesSeen, kPresses) << "key hits were lost";
-  ASSERT_EQ(passesShown.size(), std::size_t(kPasses)) << "presented pictures were lost";
-  for (int pass = 0; pass < kPasses; ++pass) EXPECT_EQ(passesShown[std::size_t(pass)], pass);
+  ASSERT_FALSE(passesShown.empty());
+  EXPECT_EQ(passesShown.back(), kPasses - 1) << "the last presented picture was lost";
+  EXPECT_TRUE(std::is_sorted(passesShown.begin(), passesShown.end()))
+      << "an older picture was shown after a newer one";
 }
 
 }  // namespace

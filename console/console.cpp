@@ -89,6 +89,11 @@ void Console::askForRefreshIfOwed() {
   host_.refreshWanted();
 }
 
+void Console::keyEndedWait() {
+  std::lock_guard lock(displayMutex_);
+  keyEndedWait_ = true;
+}
+
 bool Console::refreshOwedLocked() const {
   return autoDisplay_ == AutoDisplay::switchingOff ||
          (autoDisplay_ == AutoDisplay::on && screen_.page0Version() != shownVersion_);
@@ -184,6 +189,7 @@ std::string Console::takeTypedKey() {
     key = keys_.takeTyped();
   }
   if (!key) return {};
+  if (idlePolls_ > kPollsBeforeBlocking) keyEndedWait();
   idlePolls_ = 0;
   if (key->character == 0) return std::string{'\0', static_cast<char>(key->scanCode)};
   return std::string(1, static_cast<char>(key->character));
@@ -206,6 +212,7 @@ void Console::waitForKey() {
     sleepUntilWoken();
     endIfCloseRequested();
   }
+  keyEndedWait();
   answered(Answer::keyWaitEnded());
 }
 
@@ -342,6 +349,7 @@ std::optional<Picture> Console::takeRefreshPicture() {
       handedOver = true;
     }
     refreshAsked_ = false;
+    keyEndedWait_ = false;
   }
   if (handedOver) host_.wake();
   return picture;
@@ -350,7 +358,8 @@ std::optional<Picture> Console::takeRefreshPicture() {
 RefreshDue Console::refreshDue() const {
   std::lock_guard lock(displayMutex_);
   if (!refreshOwedLocked()) return RefreshDue::nothing;
-  return refreshAsked_ ? RefreshDue::asked : RefreshDue::owed;
+  if (!refreshAsked_) return RefreshDue::owed;
+  return keyEndedWait_ ? RefreshDue::answersKey : RefreshDue::asked;
 }
 
 }  // namespace ravenmoor

@@ -127,6 +127,7 @@ class Console : public ConsoleForHosts {
   void sleepFor(int durationMs);
   void sleepUntilWoken();
   void askForRefreshIfOwed();
+  void keyEndedWait();
   bool refreshOwedLocked() const;
   [[noreturn]] void endNow(int exitStatus);
 
@@ -146,6 +147,9 @@ class Console : public ConsoleForHosts {
   AutoDisplay autoDisplay_ = AutoDisplay::on;
   std::uint64_t shownVersion_ = UINT64_MAX;  // page0Version of the picture the window shows
   bool refreshAsked_ = false;  // refreshWanted told the host; cleared when the refresh comes
+  // A key ended one of the game's key waits since the last refresh: the player waits for what
+  // the key brings. Cleared when the refresh comes.
+  bool keyEndedWait_ = false;
 };
 
 }  // namespace ravenmoor

@@ -18,6 +18,9 @@ enum class RefreshDue {
   // Page 0 changed and the game has since come to a sleep or a wait (the console called
   // Host::refreshWanted): the screen stands as the game means it to be seen.
   asked,
+  // Asked, and a key ended one of the game's key waits since the last refresh: the player waits
+  // for this screen, so it comes at once, whatever the refresh's slot. Keys bound how often.
+  answersKey,
 };
 
 class ConsoleForHosts : public KeySink {

@@ -17,6 +17,7 @@ HostLoopStep::HostLoopStep(ConsoleForHosts& console) : console_(console) {}
 int HostLoopStep::waitMs() const {
   const RefreshDue due = console_.refreshDue();
   if (due == RefreshDue::nothing) return -1;
+  if (due == RefreshDue::answersKey) return 0;
   Clock::time_point dueAt = nextRefreshAllowed_;
   if (due == RefreshDue::owed) {
     const Clock::time_point unaskedSince = owedUnaskedSince_.value_or(Clock::now());
@@ -43,7 +44,7 @@ void HostLoopStep::run(std::optional<Picture> presented, const Show& showPresent
     if (!owedUnaskedSince_) owedUnaskedSince_ = now;
     if (now < *owedUnaskedSince_ + kRefreshPeriod) return;
   }
-  if (now < nextRefreshAllowed_) return;
+  if (now < nextRefreshAllowed_ && due != RefreshDue::answersKey) return;
   refresh(now, showRefreshed);
 }
 

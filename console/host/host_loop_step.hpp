@@ -4,9 +4,10 @@
 // waitMs, so a game that waits on an unchanging screen costs the host nothing. Main thread.
 //
 // The refresh is taken as soon as the game asks for it (it has come to a sleep or a wait, so the
-// screen stands complete); a page that changes while the game does not ask is refreshed one
-// refresh period after the step first saw it change. So the key that ends a wait brings the next
-// screen whole, as soon as the game has drawn it, and a game that draws for long still shows.
+// screen stands complete) and its slot has come; a page that changes while the game does not ask
+// is refreshed one refresh period after the step first saw it change. The screen that answers a
+// key comes as soon as the game has drawn it, whatever the slot. So the key that ends a wait
+// brings the next screen whole and at once, and a game that draws for long still shows.
 // Pictures reach the screen in the order the game made them: one older than the picture shown
 // last (a presentation overtaken by a refresh) is dropped.
 #pragma once

@@ -2,9 +2,11 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 #include "console/console.hpp"
 #include "tests/support/fake_host.hpp"
+#include "tests/support/key_script.hpp"
 #include "tests/support/screen_text.hpp"
 
 namespace ravenmoor {
@@ -55,6 +57,42 @@ TEST_F(DisplayTest, PresentScreenHandsOverAndThenOnlyPresentedFramesShow) {
   console.printLine("THIRD");
   host.advance(40);
   EXPECT_EQ(windowRow(3).substr(0, 5), "THIRD");
+}
+
+// Remembers what the console said of its refresh each time it asked the host for one.
+class AskWatchingHost : public FakeHost {
+ public:
+  void refreshWanted() override { asks.push_back(console->refreshDue()); }
+  Console* console = nullptr;
+  std::vector<RefreshDue> asks;
+};
+
+TEST(RefreshAnswersKey, OnlyTheScreenAKeyBroughtSkipsTheRefreshSlot) {
+  AskWatchingHost host;
+  Console console(host);
+  host.console = &console;
+  host.keysAt(100, testing::typeCharacter('a'));
+  host.keysAt(300, testing::typeCharacter('b'));
+  const int status = testing::runHeadless(host, console, [](Console& c) {
+    c.openScreen();
+    c.printLine("FIRST SCREEN");
+    while (c.pollKey().empty()) {
+    }
+    c.printLine("BROUGHT BY A KEY");
+    c.limitRate(30);
+    c.limitRate(30);
+    c.printLine("DRAWN ON ITS OWN");
+    c.limitRate(30);
+    c.printLine("WAITING FOR ANY KEY");
+    c.waitForKey();
+    c.printLine("BROUGHT BY THE PRESS");
+    c.limitRate(30);  // the pacing starts again from now: this one does not sleep
+    c.limitRate(30);
+  });
+  EXPECT_EQ(status, 0);
+  EXPECT_EQ(host.asks, (std::vector<RefreshDue>{RefreshDue::asked, RefreshDue::answersKey,
+                                                RefreshDue::asked, RefreshDue::asked,
+                                                RefreshDue::answersKey}));
 }
 
 TEST_F(DisplayTest, EndProgramDiscardsWaitingKeysAndShowsThePromptOnRowThirty) {

@@ -1,6 +1,7 @@
 // The host loop step's rules, against a console whose refresh state the test sets: when the
-// refresh is taken (at once when the game asks, a period later when it does not), how long the
-// loop may block, and that no picture older than the one shown reaches the screen.
+// refresh is taken (in its slot when the game asks, a period later when it does not, at once when
+// it answers a key), how long the loop may block, and that no picture older than the one shown
+// reaches the screen.
 #include <gtest/gtest.h>
 
 #include <optional>
@@ -27,11 +28,11 @@ class ScriptedConsole : public ConsoleForHosts {
     return picture;
   }
 
-  // Page 0 changed to a picture of this version; asked: the game came to a sleep since.
-  void pageChanged(std::uint64_t version, bool asked) {
+  // Page 0 changed to a picture of this version, with the game at this point of its drawing.
+  void pageChanged(std::uint64_t version, RefreshDue dueNow) {
     page = Picture{};
     page->version = version;
-    due = asked ? RefreshDue::asked : RefreshDue::owed;
+    due = dueNow;
   }
 
   RefreshDue due = RefreshDue::nothing;
@@ -60,7 +61,7 @@ TEST(HostLoopStep, AnAskedRefreshComesAtOnceAndAnUnaskedOneAPeriodLater) {
   EXPECT_EQ(step.waitMs(), -1) << "nothing due: the loop blocks until woken";
 
   // The game is still drawing (a key just ended its wait): the half-drawn page is not shown.
-  console.pageChanged(1, false);
+  console.pageChanged(1, RefreshDue::owed);
   step.run(std::nullopt, shown.show());
   EXPECT_TRUE(shown.versions.empty());
   const int unaskedWait = step.waitMs();
@@ -68,20 +69,26 @@ TEST(HostLoopStep, AnAskedRefreshComesAtOnceAndAnUnaskedOneAPeriodLater) {
   EXPECT_LE(unaskedWait, kPeriodMs);
 
   // The game has drawn the screen and sleeps: the refresh comes in this very step.
-  console.pageChanged(2, true);
+  console.pageChanged(2, RefreshDue::asked);
   EXPECT_EQ(step.waitMs(), 0);
   step.run(std::nullopt, shown.show());
   EXPECT_EQ(shown.versions, std::vector<std::uint64_t>{2});
   EXPECT_EQ(step.waitMs(), -1);
 
   // Asked again at once: the refresh keeps to its slot, a period after the last one.
-  console.pageChanged(3, true);
+  console.pageChanged(3, RefreshDue::asked);
   step.run(std::nullopt, shown.show());
   EXPECT_EQ(shown.versions, std::vector<std::uint64_t>{2});
   EXPECT_GT(step.waitMs(), 0);
   EXPECT_LE(step.waitMs(), kPeriodMs);
   step.refreshNow(shown.show());
   EXPECT_EQ(shown.versions, (std::vector<std::uint64_t>{2, 3}));
+
+  // A key ended the wait on that screen, right after it came: the answer does not wait its slot.
+  console.pageChanged(4, RefreshDue::answersKey);
+  EXPECT_EQ(step.waitMs(), 0);
+  step.run(std::nullopt, shown.show());
+  EXPECT_EQ(shown.versions, (std::vector<std::uint64_t>{2, 3, 4}));
 }
 
 TEST(HostLoopStep, APictureOlderThanTheOneShownIsDropped) {
@@ -89,7 +96,7 @@ TEST(HostLoopStep, APictureOlderThanTheOneShownIsDropped) {
   HostLoopStep step(console);
   Shown shown;
   step.run(pictureOf(4), shown.show());
-  console.pageChanged(7, true);
+  console.pageChanged(7, RefreshDue::asked);
   step.run(std::nullopt, shown.show());
   // A presentation that the refresh overtook on its way, then the same picture again.
   step.run(pictureOf(6), shown.show());
@@ -103,7 +110,7 @@ TEST(HostLoopStep, PresentedAndRefreshedPicturesGoToTheirOwnShows) {
   HostLoopStep step(console);
   Shown presented;
   Shown refreshed;
-  console.pageChanged(2, true);
+  console.pageChanged(2, RefreshDue::asked);
   step.run(pictureOf(1), presented.show(), refreshed.show());
   EXPECT_EQ(presented.versions, std::vector<std::uint64_t>{1});
   EXPECT_EQ(refreshed.versions, std::vector<std::uint64_t>{2});

@@ -30,9 +30,10 @@ constexpr double kPassesPerSecond = 30;
 struct Figures {
   double bytesPerSecond = 0;
   double cpuPercent = 0;
+  double switchesPerSecond = 0;  // context switches of all the game's threads
 };
 
-// Watches the game for a while: the bytes it writes and its CPU time.
+// Watches the game for a while: the bytes it writes, its CPU time and its wake-ups.
 Figures watch(PtyTerminal& terminal, std::chrono::milliseconds duration) {
   const std::optional<ravenmoor::bench::CpuCounters> before =
       ravenmoor::bench::readCpuCounters(terminal.pid());
@@ -46,7 +47,9 @@ Figures watch(PtyTerminal& terminal, std::chrono::milliseconds duration) {
   Figures figures;
   figures.bytesPerSecond = static_cast<double>(terminal.bytesRead() - bytesBefore) / seconds;
   if (before && after) {
-    figures.cpuPercent = ravenmoor::bench::cpuUseBetween(*before, *after).exactPercent;
+    const ravenmoor::bench::CpuUse use = ravenmoor::bench::cpuUseBetween(*before, *after);
+    figures.cpuPercent = use.exactPercent;
+    figures.switchesPerSecond = use.switchesPerSecond;
   }
   return figures;
 }
@@ -76,7 +79,7 @@ void printLine(const char* what, const Figures& figures, bool perPass) {
   } else {
     std::printf("  %17s", "");
   }
-  std::printf("  %5.2f%% CPU\n", figures.cpuPercent);
+  std::printf("  %5.2f%% CPU  %5.0f switches/s\n", figures.cpuPercent, figures.switchesPerSecond);
 }
 
 // Bytes written for a whole game whose ten minutes run out: the introduction, the first location

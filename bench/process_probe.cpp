@@ -86,9 +86,10 @@ std::optional<CpuCounters> readCpuCounters(pid_t pid) {
     std::istringstream schedstat(readWhole(task.path() / "schedstat"));
     double onCpuNs = 0;
     if (schedstat >> onCpuNs) counters.onCpuSeconds += onCpuNs / 1e9;
+    const long wakeUps = statusValue(task.path() / "status", "voluntary_ctxt_switches").value_or(0);
+    counters.wakeUps += wakeUps;
     counters.contextSwitches +=
-        statusValue(task.path() / "status", "voluntary_ctxt_switches").value_or(0) +
-        statusValue(task.path() / "status", "nonvoluntary_ctxt_switches").value_or(0);
+        wakeUps + statusValue(task.path() / "status", "nonvoluntary_ctxt_switches").value_or(0);
   }
   return counters;
 }
@@ -98,7 +99,8 @@ CpuUse cpuUseBetween(const CpuCounters& before, const CpuCounters& after) {
   if (seconds <= 0) return {};
   return {100 * (after.tickSeconds - before.tickSeconds) / seconds,
           100 * (after.onCpuSeconds - before.onCpuSeconds) / seconds,
-          static_cast<double>(after.contextSwitches - before.contextSwitches) / seconds};
+          static_cast<double>(after.contextSwitches - before.contextSwitches) / seconds,
+          static_cast<double>(after.wakeUps - before.wakeUps) / seconds};
 }
 
 std::optional<long> peakResidentKib(pid_t pid) {

@@ -20,6 +20,9 @@ struct CpuCounters {
   double tickSeconds = 0;    // utime + stime of the whole process, in clock ticks made seconds
   double onCpuSeconds = 0;   // the scheduler's exact run time, summed over the threads
   long contextSwitches = 0;  // voluntary and involuntary, summed over the threads
+  // The voluntary ones alone: a thread went to sleep and was woken. The involuntary rest are the
+  // machine's other load taking the core away.
+  long wakeUps = 0;
 };
 
 // Nothing when the process is gone.
@@ -29,6 +32,7 @@ struct CpuUse {
   double tickPercent = 0;   // of one core, from utime + stime
   double exactPercent = 0;  // of one core, from the scheduler's run time
   double switchesPerSecond = 0;
+  double wakeUpsPerSecond = 0;
 };
 
 CpuUse cpuUseBetween(const CpuCounters& before, const CpuCounters& after);

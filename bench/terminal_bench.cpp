@@ -31,6 +31,7 @@ struct Figures {
   double bytesPerSecond = 0;
   double cpuPercent = 0;
   double switchesPerSecond = 0;  // context switches of all the game's threads
+  double wakeUpsPerSecond = 0;   // the voluntary ones among them
 };
 
 // Watches the game for a while: the bytes it writes, its CPU time and its wake-ups.
@@ -50,6 +51,7 @@ Figures watch(PtyTerminal& terminal, std::chrono::milliseconds duration) {
     const ravenmoor::bench::CpuUse use = ravenmoor::bench::cpuUseBetween(*before, *after);
     figures.cpuPercent = use.exactPercent;
     figures.switchesPerSecond = use.switchesPerSecond;
+    figures.wakeUpsPerSecond = use.wakeUpsPerSecond;
   }
   return figures;
 }
@@ -79,7 +81,8 @@ void printLine(const char* what, const Figures& figures, bool perPass) {
   } else {
     std::printf("  %17s", "");
   }
-  std::printf("  %5.2f%% CPU  %5.0f switches/s\n", figures.cpuPercent, figures.switchesPerSecond);
+  std::printf("  %5.2f%% CPU  %4.0f switches/s (%.0f wake-ups)\n", figures.cpuPercent,
+              figures.switchesPerSecond, figures.wakeUpsPerSecond);
 }
 
 // Bytes written for a whole game whose ten minutes run out: the introduction, the first location

@@ -130,9 +130,10 @@ void addCpuRow(std::vector<Row>& rows, const std::string& what, const std::optio
        // Judged as printed: a figure shown as 1.00 % is not under 1 %.
        std::round(cpu->program.tickPercent * 100) / 100 < limitPercent});
   rows.push_back(
-      {"  its context switches; X server's CPU meanwhile",
-       format("%.0f /s; %.2f %%", cpu->program.switchesPerSecond, cpu->xServer.exactPercent), "",
-       std::nullopt});
+      {"  its context switches (wake-ups); X server's CPU",
+       format("%.0f /s (%.0f /s); %.2f %%", cpu->program.switchesPerSecond,
+              cpu->program.wakeUpsPerSecond, cpu->xServer.exactPercent),
+       "", std::nullopt});
 }
 
 // --- start-up to the first frame, close request to exit, peak memory ---
@@ -521,8 +522,9 @@ int run(const Settings& settings) {
                     format("%.2f %% (exact %.2f %%)", baselineCpu->program.tickPercent,
                            baselineCpu->program.exactPercent),
                     "", std::nullopt});
-    rows.push_back({"  its context switches; X server's CPU meanwhile",
-                    format("%.0f /s; %.2f %%", baselineCpu->program.switchesPerSecond,
+    rows.push_back({"  its context switches (wake-ups); X server's CPU",
+                    format("%.0f /s (%.0f /s); %.2f %%", baselineCpu->program.switchesPerSecond,
+                           baselineCpu->program.wakeUpsPerSecond,
                            baselineCpu->xServer.exactPercent),
                     "", std::nullopt});
   }

@@ -67,6 +67,12 @@ std::string format(const char* pattern, double first, double second) {
   return text;
 }
 
+std::string format(const char* pattern, double first, double second, double third) {
+  char text[128];
+  std::snprintf(text, sizeof text, pattern, first, second, third);
+  return text;
+}
+
 void print(const std::vector<Row>& rows) {
   std::printf("\n%-56s %-26s %-30s %s\n", "figure", "measured", "target", "");
   for (const Row& row : rows) {

@@ -138,15 +138,19 @@ std::string Narrator::rowText(const Picture& picture, int row) const {
 
 std::string Narrator::rowsOf(const Picture& picture, int inputRow) {
   std::string lines;
+  bool newScreen = false;
   for (int row = 1; row <= kTextRows; ++row) {
     if (row == inputRow) continue;
     std::string text = rowText(picture, row);
     if (text == said_[std::size_t(row)]) continue;
+    // Lines only ever appear below what is there; text overwritten or wiped is a new screen.
+    if (!said_[std::size_t(row)].empty()) newScreen = true;
     if (!text.empty()) lines += text + "\n";
     said_[std::size_t(row)] = std::move(text);
   }
-  if (lines.empty()) return {};
-  return startLine() + lines;
+  const bool marked = marksNewScreens_ && newScreen;
+  if (lines.empty() && !marked) return {};
+  return startLine() + (marked ? "\f" : "") + lines;
 }
 
 std::string Narrator::countdownLines(const Picture& picture) {

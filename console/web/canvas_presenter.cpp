@@ -2,8 +2,6 @@
 
 #include <emscripten.h>
 
-#include <string>
-
 #include "console/palette.hpp"
 #include "console/web/changed_area.hpp"
 
@@ -19,21 +17,12 @@ EM_JS(void, paintCanvasArea, (const std::uint8_t* rgba, int x, int y, int width,
   page.context.putImageData(new ImageData(pixels, 640, 480), 0, 0, x, y, width, height);
 });
 
-EM_JS(void, updateScreenLog, (int replace, const char* lines), {
-  Module["ravenmoorPage"].updateLog(replace !== 0, UTF8ToString(lines));
-});
-
 }  // namespace
 
 CanvasPresenter::CanvasPresenter()
     : rgba_(static_cast<std::size_t>(kScreenWidthPx) * kScreenHeightPx * 4, 255) {}
 
 void CanvasPresenter::show(const Picture& picture) {
-  if (const std::optional<LogUpdate> update = log_.show(picture)) {
-    std::string lines;
-    for (const std::string& line : update->lines) lines += line + '\n';
-    updateScreenLog(update->replace ? 1 : 0, lines.c_str());
-  }
   if (picture.pixels.size() != static_cast<std::size_t>(kScreenWidthPx) * kScreenHeightPx) return;
   const std::optional<PixelArea> area = changedArea(shown_.pixels, picture.pixels);
   shown_ = picture;

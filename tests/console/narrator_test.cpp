@@ -69,6 +69,32 @@ TEST(Narrator, RowsAreSaidOnceTrimmedAndCollapsedAndOnlyWhenTheyChange) {
   EXPECT_EQ(narrator.presented(other), "and it gives a scream that shakes the old stones\n");
 }
 
+TEST(Narrator, AHostThatAsksIsToldWhereANewScreenBegins) {
+  Narrator marking(true);
+  Narrator plain;
+  struct Step {
+    const char* name;
+    Picture picture;
+    std::string said;  // by the marking narrator; the plain one says it without the form feed
+  };
+  const std::vector<Step> steps = {
+      {"the first screen", screenOf({"Title", "", "Line two"}), "Title\nLine two\n"},
+      {"a line written below", screenOf({"Title", "", "Line two", "Line four"}), "Line four\n"},
+      {"a row overwritten", screenOf({"Title", "", "Line three", "Line four"}), "\fLine three\n"},
+      {"the screen wiped", screenOf({}), "\f"},
+      {"written on the wiped screen", screenOf({"Other"}), "Other\n"},
+      {"typing", inputScreen({"Other"}, "N"), "> N"},
+      {"a new screen while typing", screenOf({"New"}), "\n\fNew\n"},
+  };
+  for (const Step& step : steps) {
+    SCOPED_TRACE(step.name);
+    EXPECT_EQ(marking.presented(step.picture), step.said);
+    std::string unmarked = step.said;
+    std::erase(unmarked, '\f');
+    EXPECT_EQ(plain.presented(step.picture), unmarked);
+  }
+}
+
 TEST(Narrator, TheTypedLineIsEchoedAsTypedAndEndedByEnter) {
   Narrator narrator;
   const std::vector<std::string> rows = {"Ravenmoor", "", "A room."};

@@ -19,8 +19,10 @@ EM_JS(void, paintCanvasArea, (const std::uint8_t* rgba, int x, int y, int width,
 
 }  // namespace
 
+// The buffer is left unset: the canvas is only ever painted where show() has just written every
+// byte, and filling 1.2 MB before the first picture costs the page's start a few milliseconds.
 CanvasPresenter::CanvasPresenter()
-    : rgba_(static_cast<std::size_t>(kScreenWidthPx) * kScreenHeightPx * 4, 255) {}
+    : rgba_(new std::uint8_t[static_cast<std::size_t>(kScreenWidthPx) * kScreenHeightPx * 4]) {}
 
 void CanvasPresenter::show(const Picture& picture) {
   if (picture.pixels.size() != static_cast<std::size_t>(kScreenWidthPx) * kScreenHeightPx) return;
@@ -34,9 +36,10 @@ void CanvasPresenter::show(const Picture& picture) {
       rgba_[at * 4] = colour.red;
       rgba_[at * 4 + 1] = colour.green;
       rgba_[at * 4 + 2] = colour.blue;
+      rgba_[at * 4 + 3] = 255;
     }
   }
-  paintCanvasArea(rgba_.data(), area->x, area->y, area->width, area->height);
+  paintCanvasArea(rgba_.get(), area->x, area->y, area->width, area->height);
 }
 
 }  // namespace ravenmoor

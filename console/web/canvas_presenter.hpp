@@ -3,7 +3,7 @@
 #pragma once
 
 #include <cstdint>
-#include <vector>
+#include <memory>
 
 #include "console/picture.hpp"
 
@@ -18,7 +18,8 @@ class CanvasPresenter {
 
  private:
   Picture shown_;
-  std::vector<std::uint8_t> rgba_;  // the whole canvas, red, green, blue and alpha per pixel
+  // The whole canvas, red, green, blue and alpha per pixel; set only where painted.
+  std::unique_ptr<std::uint8_t[]> rgba_;
 };
 
 }  // namespace ravenmoor

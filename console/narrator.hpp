@@ -11,7 +11,8 @@
 // out. "Press a key." when the game waits for a key on a screen that does not ask for one.
 // A host that shows the narration a screen at a time (the page's live region) may ask for a form
 // feed ("\f", at the start of a line) where a new screen begins: a row said before now reads
-// otherwise. One thread at a time (the host's main thread).
+// otherwise. The new screen is then said whole, since the host replaces what it showed. One thread
+// at a time (the host's main thread).
 #pragma once
 
 #include <array>

@@ -299,6 +299,20 @@ class PageTest(unittest.TestCase):
         self.end_at_prompt_after_introduction()
         self.assert_no_page_errors()
 
+    def test_the_page_plays_when_its_server_does_not_know_the_program_type(self):
+        # The program is then compiled from its bytes instead of as it streams in
+        server = StaticServer(self.folder, wasm_type="application/octet-stream")
+        try:
+            self.browser.events.clear()
+            self.browser.set_viewport(1024, 768, 1)
+            self.browser.navigate(server.address + "index.html")
+            self.browser.wait_for("document.readyState === 'complete' && "
+                                  "typeof Module !== 'undefined' && Module.calledRun === true")
+            self.end_at_prompt_after_introduction()
+            self.assert_no_page_errors()
+        finally:
+            server.close()
+
     def test_a_chosen_recording_is_replayed_by_a_fresh_page(self):
         with open(os.path.join(RECORDINGS, "death.jsonl")) as recording:
             text = recording.read()

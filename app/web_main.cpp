@@ -120,6 +120,7 @@ int replay(WebHost& host, Console& console, bool atMaxPace) {
   host.attach(steered);
   TitledReplayControls watcher(controls);
   steered.watchKeys(&watcher);
+  host.tellRefreshesAsTheyCome();
   ravenmoor::Replayer replayer(*read.recording);
   steered.attachAnswerSeam(&replayer);
   steered.run(ravenmoor::main);

@@ -137,16 +137,28 @@ std::string Narrator::rowText(const Picture& picture, int row) const {
 }
 
 std::string Narrator::rowsOf(const Picture& picture, int inputRow) {
+  std::array<std::string, kTextRows + 1> texts;
+  bool newScreen = false;
+  for (int row = 1; row <= kTextRows; ++row) {
+    if (row == inputRow) continue;
+    texts[std::size_t(row)] = rowText(picture, row);
+    // Lines only ever appear below what is there; text overwritten or wiped is a new screen.
+    const std::string& said = said_[std::size_t(row)];
+    if (!said.empty() && texts[std::size_t(row)] != said) newScreen = true;
+  }
+  // A host that shows a screen at a time replaces what it shows at the mark, so the new screen is
+  // said whole, rows that stayed as they were included.
+  const bool marked = marksNewScreens_ && newScreen;
   std::string lines;
   for (int row = 1; row <= kTextRows; ++row) {
     if (row == inputRow) continue;
-    std::string text = rowText(picture, row);
-    if (text == said_[std::size_t(row)]) continue;
+    std::string& text = texts[std::size_t(row)];
+    if (!marked && text == said_[std::size_t(row)]) continue;
     if (!text.empty()) lines += text + "\n";
     said_[std::size_t(row)] = std::move(text);
   }
-  if (lines.empty()) return {};
-  return startLine() + lines;
+  if (lines.empty() && !marked) return {};
+  return startLine() + (marked ? "\f" : "") + lines;
 }
 
 std::string Narrator::countdownLines(const Picture& picture) {

@@ -9,7 +9,10 @@
 // echo. A line of its own each time the countdown crosses a whole minute, and at 30 and 10
 // seconds: the countdown is the picture's live region, whose text ("  9:59.123") is never read
 // out. "Press a key." when the game waits for a key on a screen that does not ask for one.
-// One thread at a time (the host's main thread).
+// A host that shows the narration a screen at a time (the page's live region) may ask for a form
+// feed ("\f", at the start of a line) where a new screen begins: a row said before now reads
+// otherwise. The new screen is then said whole, since the host replaces what it showed. One thread
+// at a time (the host's main thread).
 #pragma once
 
 #include <array>
@@ -23,6 +26,8 @@ namespace ravenmoor {
 
 class Narrator {
  public:
+  explicit Narrator(bool marksNewScreens = false) : marksNewScreens_(marksNewScreens) {}
+
   // A picture the game presented itself: a whole frame, said at once.
   std::string presented(const Picture& picture);
   // A picture of the automatic refresh: it may show a screen half drawn, so it is kept and said
@@ -50,6 +55,7 @@ class Narrator {
   // while the text there still reads as one (the game unmarks it before it leaves the screen).
   std::optional<CellSpan> countdownPlace(const Picture& picture) const;
 
+  bool marksNewScreens_;
   std::optional<CellSpan> lastLiveRegion_;
   std::optional<Picture> latest_;
   std::array<std::string, kTextRows + 1> said_{};  // by row from 1: the text last said there

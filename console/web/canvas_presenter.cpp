@@ -2,8 +2,6 @@
 
 #include <emscripten.h>
 
-#include <string>
-
 #include "console/palette.hpp"
 #include "console/web/changed_area.hpp"
 
@@ -19,21 +17,14 @@ EM_JS(void, paintCanvasArea, (const std::uint8_t* rgba, int x, int y, int width,
   page.context.putImageData(new ImageData(pixels, 640, 480), 0, 0, x, y, width, height);
 });
 
-EM_JS(void, updateScreenLog, (int replace, const char* lines), {
-  Module["ravenmoorPage"].updateLog(replace !== 0, UTF8ToString(lines));
-});
-
 }  // namespace
 
+// The buffer is left unset: the canvas is only ever painted where show() has just written every
+// byte, and filling 1.2 MB before the first picture costs the page's start a few milliseconds.
 CanvasPresenter::CanvasPresenter()
-    : rgba_(static_cast<std::size_t>(kScreenWidthPx) * kScreenHeightPx * 4, 255) {}
+    : rgba_(new std::uint8_t[static_cast<std::size_t>(kScreenWidthPx) * kScreenHeightPx * 4]) {}
 
 void CanvasPresenter::show(const Picture& picture) {
-  if (const std::optional<LogUpdate> update = log_.show(picture)) {
-    std::string lines;
-    for (const std::string& line : update->lines) lines += line + '\n';
-    updateScreenLog(update->replace ? 1 : 0, lines.c_str());
-  }
   if (picture.pixels.size() != static_cast<std::size_t>(kScreenWidthPx) * kScreenHeightPx) return;
   const std::optional<PixelArea> area = changedArea(shown_.pixels, picture.pixels);
   shown_ = picture;
@@ -45,9 +36,10 @@ void CanvasPresenter::show(const Picture& picture) {
       rgba_[at * 4] = colour.red;
       rgba_[at * 4 + 1] = colour.green;
       rgba_[at * 4 + 2] = colour.blue;
+      rgba_[at * 4 + 3] = 255;
     }
   }
-  paintCanvasArea(rgba_.data(), area->x, area->y, area->width, area->height);
+  paintCanvasArea(rgba_.get(), area->x, area->y, area->width, area->height);
 }
 
 }  // namespace ravenmoor

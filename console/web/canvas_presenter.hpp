@@ -1,13 +1,11 @@
-// Puts pictures on the page's canvas and their text in its live region. Only the part of the
-// picture that changed is converted and painted, so a ticking countdown costs the browser a few
-// cells a pass. The page's one thread.
+// Puts pictures on the page's canvas. Only the part of the picture that changed is converted and
+// painted, so a ticking countdown costs the browser a few cells a pass. The page's one thread.
 #pragma once
 
 #include <cstdint>
-#include <vector>
+#include <memory>
 
 #include "console/picture.hpp"
-#include "console/web/screen_log.hpp"
 
 namespace ravenmoor {
 
@@ -20,8 +18,8 @@ class CanvasPresenter {
 
  private:
   Picture shown_;
-  std::vector<std::uint8_t> rgba_;  // the whole canvas, red, green, blue and alpha per pixel
-  ScreenLog log_;
+  // The whole canvas, red, green, blue and alpha per pixel; set only where painted.
+  std::unique_ptr<std::uint8_t[]> rgba_;
 };
 
 }  // namespace ravenmoor

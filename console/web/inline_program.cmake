@@ -2,6 +2,17 @@
 # A "</script" inside the program would end the element early, so it is written "<\/script".
 file(READ ${PAGE} page)
 file(READ ${PROGRAM} program)
+# The early start of the program's download has nothing to fetch in one file: it goes.
+set(early_start "<script id=\"program-early-start\">")
+string(FIND "${page}" "${early_start}" early_at)
+if(early_at EQUAL -1)
+  message(FATAL_ERROR "${PAGE} has no ${early_start} to take out")
+endif()
+string(SUBSTRING "${page}" ${early_at} -1 early_rest)
+string(FIND "${early_rest}" "</script>\n" early_length)
+math(EXPR early_length "${early_length} + 10")
+string(SUBSTRING "${early_rest}" 0 ${early_length} early_element)
+string(REPLACE "${early_element}" "" page "${page}")
 string(REPLACE "</script" "<\\/script" program "${program}")
 set(element "<script src=\"ravenmoor.js\"></script>")
 string(FIND "${page}" "${element}" at)

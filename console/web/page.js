@@ -222,6 +222,19 @@
   };
   Module["ravenmoorPage"] = page;
 
+  // The page began compiling the program before this script arrived: the program is made from
+  // that. The page of one file carries the program inside and starts nothing early.
+  const program = Module["ravenmoorProgram"];
+  if (program) {
+    Module["instantiateWasm"] = (imports, receiveInstance) => {
+      program
+        .then((compiled) => WebAssembly.instantiate(compiled, imports)
+          .then((instance) => receiveInstance(instance, compiled)))
+        .catch((error) => abort("the program did not load: " + error));
+      return {};
+    };
+  }
+
   // ?replay=NAME replays the recording served beside the page; the name is a plain file name.
   const asked = new URLSearchParams(window.location.search);
   const replayName = asked.get("replay");

@@ -22,6 +22,10 @@ EM_ASYNC_JS(void, waitForPage, (int timeoutMs), {
   await Module["ravenmoorPage"].waitForEvent(timeoutMs);
 });
 
+EM_JS(void, updateLiveRegion, (int replace, const char* lines), {
+  Module["ravenmoorPage"].updateLog(replace !== 0, UTF8ToString(lines));
+});
+
 EM_JS(void, toggleFullscreen, (), { Module["ravenmoorPage"].toggleFullscreen(); });
 
 }  // namespace
@@ -48,7 +52,13 @@ void WebHost::sleepUntilWoken() { sleepUntil(std::nullopt); }
 void WebHost::sleepUntil(std::optional<double> untilMs) {
   while (true) {
     deliverPageEvents();
-    if (step_) step_->run(std::nullopt, [this](const Picture& picture) { showPicture(picture); });
+    if (step_) step_->run(std::nullopt, [this](const Picture& picture) { showRefresh(picture); });
+    if (keyWaitBegan_ && console_ != nullptr) {
+      // The screen the game waits on stands complete: the latest refresh first, then the words.
+      keyWaitBegan_ = false;
+      if (std::optional<Picture> latest = console_->takeRefreshPicture()) showRefresh(*latest);
+      tell(narrator_.keyWaitBegan());
+    }
     if (wakePending_) break;
     int waitMs = step_ ? step_->waitMs() : -1;
     if (untilMs) {
@@ -60,6 +70,30 @@ void WebHost::sleepUntil(std::optional<double> untilMs) {
     waitForPage(waitMs);
   }
   wakePending_ = false;
+}
+
+void WebHost::showPicture(const Picture& picture) {
+  presenter_.show(picture);
+  tell(narrator_.presented(picture));
+}
+
+void WebHost::showRefresh(const Picture& picture) {
+  presenter_.show(picture);
+  tell(refreshesTold_ ? narrator_.presented(picture) : narrator_.refreshed(picture));
+}
+
+void WebHost::showFinalPicture(const Picture& picture) {
+  showRefresh(picture);
+  tell(narrator_.finish());
+}
+
+void WebHost::tell(const std::string& narration) {
+  if (narration.empty()) return;
+  const std::optional<LogUpdate> update = log_.take(narration);
+  if (!update) return;
+  std::string lines;
+  for (const std::string& line : update->lines) lines += line + '\n';
+  updateLiveRegion(update->replace ? 1 : 0, lines.c_str());
 }
 
 void WebHost::pageKeyEvent(const DomKeyEvent& event) {

@@ -2,18 +2,22 @@
 // sleep of the game hands the thread back to the browser (the program is built with Asyncify)
 // until its time is up or a page event comes. Key and close events wait in the page's queue and
 // enter the console when the game wakes, so nothing calls into the game while it sleeps; the
-// refresh the console owes is shown from inside its sleeps, at most once a refresh period.
+// refresh the console owes is shown from inside its sleeps, at most once a refresh period. What is
+// shown is also told in words, by the narrator of the reader mode, into the page's live region.
 #pragma once
 
 #include <cstdint>
 #include <optional>
+#include <string>
 
 #include "console/console.hpp"
 #include "console/host.hpp"
 #include "console/host/host_loop_step.hpp"
 #include "console/key_translation.hpp"
+#include "console/narrator.hpp"
 #include "console/web/canvas_presenter.hpp"
 #include "console/web/dom_keyboard.hpp"
+#include "console/web/narration_log.hpp"
 
 namespace ravenmoor {
 
@@ -26,6 +30,8 @@ class WebHost : public Host {
 
   // The console that takes this page's keys and refreshes; before the game runs.
   void attach(Console& console);
+  // A replay has no key waits: its refreshes are told as they come, as whole screens.
+  void tellRefreshesAsTheyCome() { refreshesTold_ = true; }
 
   double steadyMs() override;
   std::int64_t timeOfDayMsAtStart() override { return timeOfDayMsAtStart_; }
@@ -34,19 +40,22 @@ class WebHost : public Host {
   void wake() override { wakePending_ = true; }
   // Sleeps look for an owed refresh themselves.
   void refreshWanted() override {}
-  void showPicture(const Picture& picture) override { presenter_.show(picture); }
+  void keyWaitBegan() override { keyWaitBegan_ = true; }
+  void showPicture(const Picture& picture) override;
 
   // A page event, taken from the page's queue while the game is awake.
   void pageKeyEvent(const DomKeyEvent& event);
   void pageCloseRequest();
 
   // After the game: shows the picture it left, then the end of the game under it.
-  void showFinalPicture(const Picture& picture) { presenter_.show(picture); }
+  void showFinalPicture(const Picture& picture);
   const CanvasPresenter& presenter() const { return presenter_; }
 
  private:
   // Until untilMs on the steady counter, or until woken when there is no end.
   void sleepUntil(std::optional<double> untilMs);
+  void showRefresh(const Picture& picture);
+  void tell(const std::string& narration);
 
   const double startMs_;
   const std::int64_t timeOfDayMsAtStart_;
@@ -54,6 +63,10 @@ class WebHost : public Host {
   std::optional<KeyTranslator> translator_;
   std::optional<HostLoopStep> step_;
   CanvasPresenter presenter_;
+  Narrator narrator_{true};
+  NarrationLog log_;
+  bool refreshesTold_ = false;
+  bool keyWaitBegan_ = false;
   bool wakePending_ = false;
 };
 

@@ -69,6 +69,35 @@ TEST(Narrator, RowsAreSaidOnceTrimmedAndCollapsedAndOnlyWhenTheyChange) {
   EXPECT_EQ(narrator.presented(other), "and it gives a scream that shakes the old stones\n");
 }
 
+TEST(Narrator, AHostThatAsksIsToldWhereANewScreenBeginsAndGetsItWhole) {
+  Narrator marking(true);
+  Narrator plain;
+  struct Step {
+    const char* name;
+    Picture picture;
+    std::string marked;  // by the narrator that marks new screens
+    std::string plain;   // by the one that does not
+  };
+  const std::vector<Step> steps = {
+      {"the first screen", screenOf({"Title", "", "Line two"}), "Title\nLine two\n",
+       "Title\nLine two\n"},
+      {"a line written below", screenOf({"Title", "", "Line two", "Line four"}), "Line four\n",
+       "Line four\n"},
+      {"a row overwritten", screenOf({"Title", "", "Line three", "Line four"}),
+       "\fTitle\nLine three\nLine four\n", "Line three\n"},
+      {"the screen wiped", screenOf({}), "\f", ""},
+      {"written on the wiped screen", screenOf({"Other"}), "Other\n", "Other\n"},
+      {"typing", inputScreen({"Other"}, "N"), "> N", "> N"},
+      {"a new screen while typing", screenOf({"New", "Other"}), "\n\fNew\nOther\n",
+       "\nNew\nOther\n"},
+  };
+  for (const Step& step : steps) {
+    SCOPED_TRACE(step.name);
+    EXPECT_EQ(marking.presented(step.picture), step.marked);
+    EXPECT_EQ(plain.presented(step.picture), step.plain);
+  }
+}
+
 TEST(Narrator, TheTypedLineIsEchoedAsTypedAndEndedByEnter) {
   Narrator narrator;
   const std::vector<std::string> rows = {"Ravenmoor", "", "A room."};

@@ -16,10 +16,13 @@ import websocket
 
 
 class StaticServer:
-    """Serves folder on 127.0.0.1 on a free port, on a thread of its own."""
+    """Serves folder on 127.0.0.1 on a free port, on a thread of its own. wasm_type is the type
+    the program's file is sent as (some hosts do not know it)."""
 
-    def __init__(self, folder):
-        handler = functools.partial(QuietHandler, directory=folder)
+    def __init__(self, folder, wasm_type="application/wasm"):
+        types = {**QuietHandler.extensions_map, ".wasm": wasm_type}
+        handler = functools.partial(type("Handler", (QuietHandler,), {"extensions_map": types}),
+                                    directory=folder)
         self.server = http.server.ThreadingHTTPServer(("127.0.0.1", 0), handler)
         self.thread = threading.Thread(target=self.server.serve_forever, daemon=True)
         self.thread.start()

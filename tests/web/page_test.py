@@ -28,6 +28,18 @@ PALETTE = [(0, 0, 0), (0, 0, 170), (0, 170, 0), (0, 170, 170), (170, 0, 0), (170
 COLOUR_NUMBER = {colour: number for number, colour in enumerate(PALETTE)}
 
 ROUTE_TO_LAIR = ["s", "e", "e", "s", "w", "s", "e"]
+# The game's prompt for a command, which the live region shows with the command typed after it.
+PROMPT = "> "
+
+# Every line the live region was given since the page loaded, in order, in window.logLines: a
+# new screen replaces the region's lines, but the test waits on what was told after a key.
+KEEP_LOG_LINES = """(() => {
+  window.logLines = [];
+  new MutationObserver(records => {
+    for (const record of records)
+      for (const node of record.addedNodes) window.logLines.push(node.textContent);
+  }).observe(document.getElementById('log'), { childList: true });
+})()"""
 
 # The canvas's backing store, 640 x 480 RGBA, as base64.
 READ_CANVAS = """(() => {
@@ -102,6 +114,7 @@ class PageTest(unittest.TestCase):
         self.browser.navigate(self.server.address + "index.html" + query)
         self.browser.wait_for("document.readyState === 'complete' && "
                               "typeof Module !== 'undefined' && Module.calledRun === true")
+        self.browser.evaluate(KEEP_LOG_LINES)
 
     def canvas(self):
         return colour_numbers(base64.b64decode(self.browser.evaluate(READ_CANVAS)))
@@ -109,11 +122,32 @@ class PageTest(unittest.TestCase):
     def log_text(self):
         return self.browser.evaluate("document.getElementById('log').innerText")
 
+    def lines_told(self):
+        return self.browser.evaluate("window.logLines.length")
+
     def enter(self, command):
-        before = self.log_text()
+        """Types a command and returns once its answer is told. A new screen may replace the
+        command's echo before the page shows it, so the answer is any line told after Enter
+        other than the echo (the game shows what is typed in capitals) and the countdown's."""
+        told = self.lines_told()
         self.browser.type_text(command)
         self.browser.key("Enter", "Enter", "\r")
-        self.browser.wait_for("document.getElementById('log').innerText !== %r" % before)
+        echo = PROMPT + command.upper()
+        self.browser.wait_for("window.logLines.slice(%d).some(line => line !== %s && "
+                              "!/^\\d+ (minutes?|seconds) left$/.test(line))"
+                              % (told, json.dumps(echo)))
+
+    def press_keys_until_ended(self, most=12):
+        """Space at each of the ending's screens, each pressed once the previous one was told."""
+        for _ in range(most):
+            if self.browser.evaluate("window.ravenmoorState.ended"):
+                return
+            told = self.lines_told()
+            self.browser.key("Space", " ", " ")
+            self.browser.wait_for("window.ravenmoorState.ended || window.logLines.length > %d"
+                                  % told)
+        self.fail("the game had not ended after %d keys; the live region said: %s"
+                  % (most, self.log_text()))
 
     def end_at_prompt_after_introduction(self):
         self.browser.key("Space", " ", " ")
@@ -178,9 +212,7 @@ class PageTest(unittest.TestCase):
                 for command in commands:
                     self.enter(command)
                 # The ending's screens each wait for a key
-                while not self.browser.evaluate("window.ravenmoorState.ended"):
-                    self.browser.key("Space", " ", " ")
-                    time.sleep(0.3)
+                self.press_keys_until_ended()
                 self.assert_ended_as_native(self.download_and_replay_natively())
                 self.assert_no_page_errors()
 
@@ -266,6 +298,20 @@ class PageTest(unittest.TestCase):
                               "typeof Module !== 'undefined' && Module.calledRun === true")
         self.end_at_prompt_after_introduction()
         self.assert_no_page_errors()
+
+    def test_the_page_plays_when_its_server_does_not_know_the_program_type(self):
+        # The program is then compiled from its bytes instead of as it streams in
+        server = StaticServer(self.folder, wasm_type="application/octet-stream")
+        try:
+            self.browser.events.clear()
+            self.browser.set_viewport(1024, 768, 1)
+            self.browser.navigate(server.address + "index.html")
+            self.browser.wait_for("document.readyState === 'complete' && "
+                                  "typeof Module !== 'undefined' && Module.calledRun === true")
+            self.end_at_prompt_after_introduction()
+            self.assert_no_page_errors()
+        finally:
+            server.close()
 
     def test_a_chosen_recording_is_replayed_by_a_fresh_page(self):
         with open(os.path.join(RECORDINGS, "death.jsonl")) as recording:

@@ -1,0 +1,133 @@
+// The live region's lines for screen readers and the part of the canvas repainted: the narrator's
+// lines, a new screen replacing the log and lines said later appended, the countdown never said
+// and the typed line only once Enter ends it; only the rectangle of changed pixels is repainted.
+#include <gtest/gtest.h>
+
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "console/narrator.hpp"
+#include "console/web/changed_area.hpp"
+#include "console/web/narration_log.hpp"
+
+namespace ravenmoor {
+namespace {
+
+Picture screenOf(const std::vector<std::string>& rows) {
+  Picture picture;
+  picture.cells.assign(kTextCells, ScreenCell{});
+  for (std::size_t row = 0; row < rows.size(); ++row) {
+    for (std::size_t column = 0; column < rows[row].size(); ++column) {
+      picture.cells[row * kTextColumns + column].character = rows[row][column];
+    }
+  }
+  return picture;
+}
+
+// Row row (from 0) of picture reads text from its start.
+void writeRow(Picture& picture, std::size_t row, const std::string& text) {
+  for (std::size_t column = 0; column < text.size(); ++column) {
+    picture.cells[row * kTextColumns + column].character = text[column];
+  }
+}
+
+TEST(NarrationLog, NewScreensReplaceLaterLinesAppendAndTheCountdownIsNeverSaid) {
+  Narrator narrator(true);
+  NarrationLog log;
+  const auto said = [&](std::string narration) { return log.take(narration); };
+  const CellSpan countdown{1, 3, 10};
+  Picture first = screenOf({"  9:59.000", "", "Ravenmoor", "", "Press a key"});
+  first.liveRegion = countdown;
+  std::optional<LogUpdate> update = said(narrator.presented(first));
+  ASSERT_TRUE(update);
+  EXPECT_EQ(update->lines, (std::vector<std::string>{"Ravenmoor", "Press a key"}));
+
+  // Given the countdown ticking alone, nothing is said
+  Picture ticked = screenOf({"  9:58.967", "", "Ravenmoor", "", "Press a key"});
+  ticked.liveRegion = countdown;
+  EXPECT_FALSE(said(narrator.presented(ticked)));
+
+  // A line written below what is there is appended
+  Picture more = screenOf({"  9:58.900", "", "Ravenmoor", "", "Press a key", "You see a stake."});
+  more.liveRegion = countdown;
+  update = said(narrator.presented(more));
+  ASSERT_TRUE(update);
+  EXPECT_FALSE(update->replace);
+  EXPECT_EQ(update->lines, (std::vector<std::string>{"You see a stake."}));
+
+  // Typing at the prompt, a slip taken back included, stays out until Enter ends the line
+  for (const char* typed : {"", "tak", "tac", "ta", "take"}) {
+    Picture typing = more;
+    writeRow(typing, 6, std::string("> ") + typed);
+    typing.inputCursor = CellPosition{7, 3 + static_cast<int>(std::string(typed).size())};
+    typing.typedLine = 1;
+    EXPECT_FALSE(said(narrator.refreshed(typing))) << typed;
+    EXPECT_FALSE(said(narrator.keyWaitBegan())) << typed;
+  }
+  Picture entered = more;
+  writeRow(entered, 6, "> take");
+  update = said(narrator.refreshed(entered));
+  ASSERT_TRUE(update);
+  EXPECT_FALSE(update->replace);
+  EXPECT_EQ(update->lines, (std::vector<std::string>{"> take"}));
+
+  // A row that reads otherwise makes a new screen, whose lines replace the log's
+  update = said(narrator.presented(screenOf({"", "", "A damp cellar", "", "Exits: up"})));
+  ASSERT_TRUE(update);
+  EXPECT_TRUE(update->replace);
+  EXPECT_EQ(update->lines, (std::vector<std::string>{"A damp cellar", "Exits: up"}));
+}
+
+TEST(NarrationLog, OnlyWholeLinesEnterTheLog) {
+  struct Case {
+    const char* name;
+    std::vector<std::string> narration;  // said in turn; the update is the last one's
+    std::optional<LogUpdate> update;
+  };
+  const std::vector<Case> cases = {
+      {"a line not yet ended", {"> look"}, std::nullopt},
+      {"the line ended later", {"> lo", "ok\n"}, LogUpdate{false, {"> look"}}},
+      {"an echo taken back", {"> lookx", "\b \b\b \b", "k\n"}, LogUpdate{false, {"> look"}}},
+      {"taking back more than was said", {"\b \b\b \bok\n"}, LogUpdate{false, {"ok"}}},
+      {"empty lines say nothing", {"\n\n"}, std::nullopt},
+      {"a new screen drops the lines before it", {"old\n\fnew\n"}, LogUpdate{true, {"new"}}},
+      {"a new screen with nothing on it yet", {"old\n\f"}, LogUpdate{true, {}}},
+  };
+  for (const Case& entry : cases) {
+    SCOPED_TRACE(entry.name);
+    NarrationLog log;
+    std::optional<LogUpdate> update;
+    for (const std::string& narration : entry.narration) update = log.take(narration);
+    ASSERT_EQ(update.has_value(), entry.update.has_value());
+    if (!update) continue;
+    EXPECT_EQ(update->replace, entry.update->replace);
+    EXPECT_EQ(update->lines, entry.update->lines);
+  }
+}
+
+TEST(ChangedArea, TheSmallestRectangleAroundEveryChangedPixel) {
+  const std::vector<std::uint8_t> blank(kScreenWidthPx * kScreenHeightPx, 0);
+  EXPECT_EQ(changedArea({}, blank), (PixelArea{0, 0, kScreenWidthPx, kScreenHeightPx}));
+  EXPECT_EQ(changedArea(blank, blank), std::nullopt);
+  struct Case {
+    const char* name;
+    std::vector<std::pair<int, int>> changed;  // x, y
+    PixelArea area;
+  };
+  const std::vector<Case> cases = {
+      {"one pixel", {{5, 7}}, {5, 7, 1, 1}},
+      {"the corners", {{0, 0}, {639, 479}}, {0, 0, 640, 480}},
+      {"two rows apart", {{100, 20}, {40, 35}, {70, 30}}, {40, 20, 61, 16}},
+      {"the last pixel of a row", {{639, 16}}, {639, 16, 1, 1}},
+  };
+  for (const Case& entry : cases) {
+    SCOPED_TRACE(entry.name);
+    std::vector<std::uint8_t> after = blank;
+    for (const auto& [x, y] : entry.changed) after[y * kScreenWidthPx + x] = 15;
+    EXPECT_EQ(changedArea(blank, after), entry.area);
+  }
+}
+
+}  // namespace
+}  // namespace ravenmoor

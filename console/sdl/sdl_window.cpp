@@ -7,7 +7,7 @@
 
 #include "console/sdl/desktop_signals.hpp"
 #include "console/sdl/renderer_presenter.hpp"
-#include "console/sdl/surface_presenter.hpp"
+#include "console/sdl/ximage_presenter.hpp"
 #include "console/sdl/window_identity.hpp"
 
 namespace ravenmoor {
@@ -35,16 +35,16 @@ std::unique_ptr<SdlWindow> SdlWindow::open(const WindowOptions& options, std::st
   }
   setWindowIcon(window);
   std::unique_ptr<SdlWindow> opened(new SdlWindow(window, choice.scale, options.fullscreen));
-  // Only X11 hands out a window surface of its own; elsewhere SDL would draw one through a
-  // renderer anyway, without the output's own pixel size.
-  std::string surfaceWhyNot = "no window surface on this window system";
+  // On X11 the window's pixels are written with the X library; elsewhere SDL's renderer draws,
+  // with the output's own pixel size.
+  std::string surfaceWhyNot = "not an X11 window";
   const char* driver = SDL_GetCurrentVideoDriver();
   if (driver != nullptr && std::string_view(driver) == "x11") {
-    opened->presenter_ = SurfacePresenter::create(window, surfaceWhyNot);
+    opened->presenter_ = XImagePresenter::create(window, surfaceWhyNot);
   }
   if (!opened->presenter_) {
-    // The window surface's pixels cannot be written here (a 30-bit screen, say): SDL's renderer
-    // draws instead.
+    // The window's pixels cannot be written here (an 8-bit screen with a colour map, say): SDL's
+    // renderer draws instead.
     opened->presenter_ = RendererPresenter::create(window, whyNot);
     if (!opened->presenter_) {
       whyNot = surfaceWhyNot + "; " + whyNot;

@@ -1,5 +1,5 @@
-// The way pictures reach the window's pixels: through the window surface where the window system
-// gives one that this program can write, else through SDL's renderer. Both scale the console's
+// The way pictures reach the window's pixels: written with the X library on X11 where the screen
+// has true colours, else through SDL's renderer. Both scale the console's
 // pixels to whole-number blocks and centre the picture in the window with black borders. Main
 // thread only.
 #pragma once

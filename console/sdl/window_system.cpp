@@ -37,13 +37,7 @@ bool startWindowSystem(std::string& whyNot) {
   }
   const char* driver = SDL_GetCurrentVideoDriver();
   const std::string_view name = driver != nullptr ? driver : "none";
-  if (name == "x11") {
-    // X11 can take the window surface as it is; SDL would otherwise draw it through OpenGL,
-    // which costs much memory, and CPU under a software renderer, for a picture that changes a
-    // few rows at a time. Wayland has no such way, so there SDL's default stays.
-    SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
-    endProcessWhenDisplayIsLost();
-  }
+  if (name == "x11") endProcessWhenDisplayIsLost();
   for (std::string_view accepted : kWindowSystemDrivers) {
     if (name == accepted) return true;
   }

@@ -9,10 +9,12 @@
 
 namespace ravenmoor {
 
-// A run of whole pixel rows of the 640 x 480 picture.
+// A run of pixel rows of the 640 x 480 picture, and the columns within them that changed.
 struct RowBand {
   int firstRow;
   int rowCount;
+  int firstColumn = 0;
+  int columnCount = 640;
 };
 
 class WindowPresenter {
@@ -20,7 +22,8 @@ class WindowPresenter {
   virtual ~WindowPresenter() = default;
 
   // shown: the whole picture as colour numbers, 640 per row; bands: the rows that changed since
-  // the last call. Only those rows reach the window, unless the window's pixels were lost.
+  // the last call, and their changed columns. Only those reach the window, unless the window's
+  // pixels were lost.
   virtual void present(const std::uint8_t* shown, std::span<const RowBand> bands) = 0;
   // Draws the whole window again: after exposure, a size change or a fullscreen switch.
   virtual void presentAll(const std::uint8_t* shown) = 0;

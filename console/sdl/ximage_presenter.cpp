@@ -171,10 +171,11 @@ void XImagePresenter::present(const std::uint8_t* shown, std::span<const RowBand
     return;
   }
   if (bands.empty()) return;
+  const int scale = placement_.scale;
   for (const RowBand band : bands) {
     drawRows(shown, band.firstRow, band.rowCount);
-    send(placement_.xPx, placement_.yPx + band.firstRow * placement_.scale, placement_.widthPx,
-         band.rowCount * placement_.scale);
+    send(placement_.xPx + band.firstColumn * scale, placement_.yPx + band.firstRow * scale,
+         band.columnCount * scale, band.rowCount * scale);
   }
   // Out to the server at once; nothing waits for its answer.
   XFlush(display_);

@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cstdio>
-#include <cstring>
 #include <string_view>
 
 #include "console/sdl/desktop_signals.hpp"
@@ -69,29 +68,7 @@ SdlWindow::~SdlWindow() {
 
 void SdlWindow::show(const Picture& picture) {
   if (picture.pixels.size() != shown_.size()) return;
-  // Bands of changed rows, and the columns that changed in them: a typed letter or the countdown
-  // touches a few cells of one text row, not the screen.
-  bands_.clear();
-  for (int y = 0; y < kScreenHeightPx; ++y) {
-    const std::size_t offset = std::size_t(y) * kScreenWidthPx;
-    const std::uint8_t* source = picture.pixels.data() + offset;
-    std::uint8_t* shownRow = shown_.data() + offset;
-    int first = 0;
-    while (first < kScreenWidthPx && source[first] == shownRow[first]) ++first;
-    if (first == kScreenWidthPx) continue;
-    int last = kScreenWidthPx - 1;
-    while (source[last] == shownRow[last]) --last;
-    std::memcpy(shownRow + first, source + first, std::size_t(last - first + 1));
-    if (!bands_.empty() && bands_.back().firstRow + bands_.back().rowCount == y) {
-      RowBand& band = bands_.back();
-      const int bandLast = band.firstColumn + band.columnCount - 1;
-      band.firstColumn = std::min(band.firstColumn, first);
-      band.columnCount = std::max(bandLast, last) - band.firstColumn + 1;
-      ++band.rowCount;
-    } else {
-      bands_.push_back({y, 1, first, last - first + 1});
-    }
-  }
+  takeChangedBands(shown_.data(), picture.pixels.data(), bands_);
   presenter_->present(shown_.data(), bands_);
 }
 

@@ -7,15 +7,9 @@
 #include <cstdint>
 #include <span>
 
-namespace ravenmoor {
+#include "console/sdl/changed_bands.hpp"
 
-// A run of pixel rows of the 640 x 480 picture, and the columns within them that changed.
-struct RowBand {
-  int firstRow;
-  int rowCount;
-  int firstColumn = 0;
-  int columnCount = 640;
-};
+namespace ravenmoor {
 
 class WindowPresenter {
  public:

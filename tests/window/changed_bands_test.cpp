@@ -1,0 +1,49 @@
+// Which parts of a new picture reach the window system: the changed rows, joined into bands, and
+// the columns that changed in them; the shown picture becomes the new one.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "console/picture.hpp"
+#include "console/sdl/changed_bands.hpp"
+
+namespace ravenmoor {
+namespace {
+
+struct Pixel {
+  int x;
+  int y;
+};
+
+TEST(ChangedBands, OnlyTheChangedRowsAndColumnsAreSentAndShownBecomesTheNewPicture) {
+  struct Case {
+    std::string what;
+    std::vector<Pixel> changed;
+    std::vector<RowBand> bands;
+  };
+  const std::vector<Case> cases = {
+      {"nothing changed", {}, {}},
+      {"one pixel", {{100, 5}}, {{5, 1, 100, 1}}},
+      {"adjacent rows join, their columns spanned", {{20, 10}, {30, 10}, {25, 11}, {40, 11}},
+       {{10, 2, 20, 21}}},
+      {"rows apart stay apart", {{3, 0}, {600, 2}}, {{0, 1, 3, 1}, {2, 1, 600, 1}}},
+      {"the last row, edge to edge", {{0, 479}, {639, 479}}, {{479, 1, 0, 640}}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    std::vector<std::uint8_t> shown(std::size_t(kScreenWidthPx) * kScreenHeightPx, 1);
+    std::vector<std::uint8_t> next = shown;
+    for (const Pixel pixel : c.changed) {
+      next[std::size_t(pixel.y) * kScreenWidthPx + std::size_t(pixel.x)] = 9;
+    }
+    std::vector<RowBand> bands{{7, 7, 7, 7}};  // whatever a previous frame left
+    takeChangedBands(shown.data(), next.data(), bands);
+    EXPECT_EQ(bands, c.bands);
+    EXPECT_EQ(shown, next);
+  }
+}
+
+}  // namespace
+}  // namespace ravenmoor

@@ -119,6 +119,18 @@ class PageTest(unittest.TestCase):
     def canvas(self):
         return colour_numbers(base64.b64decode(self.browser.evaluate(READ_CANVAS)))
 
+    def settled_digest(self, timeout=5.0):
+        """The canvas's digest once two readings 100 ms apart agree."""
+        deadline = time.monotonic() + timeout
+        last = page_digest(self.canvas())
+        while time.monotonic() < deadline:
+            time.sleep(0.1)
+            now = page_digest(self.canvas())
+            if now == last:
+                return now
+            last = now
+        self.fail("the canvas kept changing for %.0f s" % timeout)
+
     def log_text(self):
         return self.browser.evaluate("document.getElementById('log').innerText")
 
@@ -274,7 +286,9 @@ class PageTest(unittest.TestCase):
         # When Space pauses it, the picture stands and the title says so
         self.browser.key("Space", " ", " ")
         self.browser.wait_for("document.title === 'Ravenmoor \u2014 paused'")
-        standing = page_digest(self.canvas())
+        # The pass that was due when Space came may still be finished and shown: the replay stops
+        # at the moment of the pause, not before it.
+        standing = self.settled_digest()
         time.sleep(1.0)
         self.assertEqual(page_digest(self.canvas()), standing, "the paused replay went on")
         # Then the pace set while paused shows once it goes on again, and it still ends exactly

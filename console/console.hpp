@@ -99,9 +99,10 @@ class Console : public ConsoleForHosts {
   // when automatic display is off or page 0 has not changed since the window last showed it. Also
   // completes the hand-over that presentScreen waits for.
   std::optional<Picture> takeRefreshPicture() override;
-  // Whether takeRefreshPicture has something to do: a changed page 0 to show while automatic
-  // display is on, or a hand-over that presentScreen waits for. Hosts whose loops block until
-  // events refresh only then (the console calls Host::refreshWanted before it sleeps).
+  // Whether takeRefreshPicture has something to do (a changed page 0 to show while automatic
+  // display is on, or a hand-over that presentScreen waits for), whether the game asked for it,
+  // and whether it answers a key. Hosts whose loops block until events refresh only then (the
+  // console calls Host::refreshWanted before it sleeps).
   RefreshDue refreshDue() const override;
 
   // --- inspection (tests, any thread) ---

@@ -13,8 +13,9 @@
 // - Pictures out: the main loop blocks until an event, a presented picture or refreshWanted
 //   wakes it, and then runs one HostLoopStep (console/host/host_loop_step.hpp), which shows the
 //   presented picture first and then the refresh the console owes, at most once a refresh
-//   period. Nothing is due while the game waits for a key on a screen that does not change, so
-//   an idle game makes no periodic wake-ups.
+//   period, except the screen that answers a key, which comes at once. Nothing is due while the
+//   game waits for a key on a screen that does not change, so an idle game makes no periodic
+//   wake-ups.
 // - End: the loop ends when the game thread has ended; the host restores what it changed and
 //   the program exits with the game's status.
 #pragma once
@@ -66,8 +67,9 @@ class Host {
   // game in words says here that a key is wanted; others do nothing.
   virtual void keyWaitBegan() {}
 
-  // Game thread only: shows this picture of page 0 in the window now. Used when the game presents
-  // a frame itself; the automatic refresh goes through Console::takeRefreshPicture instead.
+  // Game thread only: shows this picture of page 0 in the window, or hands it to the thread that
+  // shows it without waiting there. Used when the game presents a frame itself; the automatic
+  // refresh goes through Console::takeRefreshPicture instead.
   virtual void showPicture(const Picture& picture) = 0;
 
   // What the pictures handed to this host carry; any thread, the same answer every time. A host

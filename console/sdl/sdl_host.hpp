@@ -16,8 +16,8 @@ class SdlHost : public SteadyClockHost {
  public:
   // pictureEventType: the SDL user event that wakes the main thread when a picture waits.
   explicit SdlHost(std::uint32_t pictureEventType);
-  // Waits until the main thread has taken the picture, so pictures reach the window in the order
-  // the game made them, whether presented or taken by the automatic refresh.
+  // Leaves the picture for the main thread and returns: the game does not wait for the window.
+  // The main thread's loop step keeps pictures in the order the game made them.
   void showPicture(const Picture& picture) override;
   // Wakes the event loop, whose next step takes the refresh.
   void refreshWanted() override;

@@ -19,8 +19,8 @@ class TerminalHost : public SteadyClockHost {
   TerminalHost(const TerminalHost&) = delete;
   TerminalHost& operator=(const TerminalHost&) = delete;
 
-  // Waits until the main thread has taken the picture, so pictures reach the terminal in the
-  // order the game made them.
+  // Leaves the picture for the main thread and returns: the game does not wait for the terminal.
+  // The main thread's loop step keeps pictures in the order the game made them.
   void showPicture(const Picture& picture) override;
   // The terminal shows characters: no pixels needed.
   PictureContent pictureContent() const override { return PictureContent::cellsOnly; }

@@ -1,15 +1,13 @@
 #include "console/terminal/reader_loop.hpp"
 
-#include <poll.h>
 #include <signal.h>
 #include <unistd.h>
 
-#include <algorithm>
-#include <array>
 #include <cerrno>
 #include <optional>
 
 #include "console/host/host_loop_step.hpp"
+#include "console/terminal/terminal_events.hpp"
 
 namespace ravenmoor {
 
@@ -38,27 +36,11 @@ ReaderLoop::ReaderLoop(ConsoleForHosts& console, ReaderHost& host, SignalInbox& 
 
 void ReaderLoop::run() {
   while (goesOn()) {
-    int waitMs = step_.waitMs();
-    if (const std::optional<int> untilSettle = keyboard_.msUntilSettle()) {
-      waitMs = waitMs < 0 ? *untilSettle : std::min(waitMs, *untilSettle);
+    const auto onSignal = [this](int signal) { handleSignal(signal); };
+    if (!awaitTerminalEvents(step_.waitMs(), host_, signals_, onSignal, keyboard_,
+                             terminalGone_ ? -1 : keysDescriptor_)) {
+      loseTerminal();
     }
-    std::array<pollfd, 3> waits{{
-        {host_.wakeDescriptor(), POLLIN, 0},
-        {signals_.descriptor(), POLLIN, 0},
-        {terminalGone_ ? -1 : keysDescriptor_, POLLIN, 0},
-    }};
-    if (poll(waits.data(), waits.size(), waitMs) > 0) {
-      if (waits[0].revents != 0) host_.drainWakeUps();
-      if (waits[1].revents != 0) {
-        while (const std::optional<int> signal = signals_.take()) handleSignal(*signal);
-      }
-      if (!terminalGone_ && (waits[2].revents & POLLIN) != 0) {
-        if (!keyboard_.readAvailable()) loseTerminal();
-      } else if (!terminalGone_ && (waits[2].revents & (POLLHUP | POLLERR | POLLNVAL)) != 0) {
-        loseTerminal();
-      }
-    }
-    keyboard_.settleIfDue();
     step_.run(host_.takePresentedPicture(), sayPresented_, sayRefreshed_);
     if (host_.takeKeyWaitBegan()) {
       // The screen the game waits on stands complete: the latest refresh first, then the words.

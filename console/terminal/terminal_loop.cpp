@@ -1,13 +1,11 @@
 #include "console/terminal/terminal_loop.hpp"
 
-#include <poll.h>
 #include <signal.h>
 
-#include <algorithm>
-#include <array>
 #include <optional>
 
 #include "console/host/host_loop_step.hpp"
+#include "console/terminal/terminal_events.hpp"
 
 namespace ravenmoor {
 
@@ -25,28 +23,11 @@ void TerminalLoop::run() {
   HostLoopStep step(console_);
   const HostLoopStep::Show show = [this](const Picture& picture) { screen_.show(picture); };
   while (goesOn()) {
-    int waitMs = step.waitMs();
-    // A key sequence cut short is decided once its pause has passed.
-    if (const std::optional<int> untilSettle = keyboard_.msUntilSettle()) {
-      waitMs = waitMs < 0 ? *untilSettle : std::min(waitMs, *untilSettle);
+    const auto onSignal = [this](int signal) { handleSignal(signal); };
+    if (!awaitTerminalEvents(step.waitMs(), host_, signals_, onSignal, keyboard_,
+                             terminalGone_ ? -1 : screen_.inputDescriptor())) {
+      loseTerminal();
     }
-    std::array<pollfd, 3> waits{{
-        {host_.wakeDescriptor(), POLLIN, 0},
-        {signals_.descriptor(), POLLIN, 0},
-        {terminalGone_ ? -1 : screen_.inputDescriptor(), POLLIN, 0},
-    }};
-    if (poll(waits.data(), waits.size(), waitMs) > 0) {
-      if (waits[0].revents != 0) host_.drainWakeUps();
-      if (waits[1].revents != 0) {
-        while (const std::optional<int> signal = signals_.take()) handleSignal(*signal);
-      }
-      if (!terminalGone_ && (waits[2].revents & (POLLHUP | POLLERR | POLLNVAL)) != 0) {
-        loseTerminal();
-      } else if (!terminalGone_ && (waits[2].revents & POLLIN) != 0) {
-        if (!keyboard_.readAvailable()) loseTerminal();
-      }
-    }
-    keyboard_.settleIfDue();
     step.run(host_.takePresentedPicture(), show);
     if (replay_ != nullptr && !terminalGone_) replay_->showTitle();
   }

@@ -24,8 +24,9 @@ if(RAVENMOOR_WITH_WINDOW)
   if(NOT SDL2_FOUND)
     ravenmoor_missing(RAVENMOOR_WITH_WINDOW SDL2 libsdl2-dev)
   endif()
-  # The X library itself only for the end of the program when the X display is lost, and for the
-  # X resource database (Xft.dpi), which SDL does not read.
+  # The X library itself: the window's pixels on X11 (sent without waiting for the server, which
+  # SDL's window surface does on every update), the end of the program when the X display is
+  # lost, and the X resource database (Xft.dpi), which SDL does not read.
   find_package(X11 QUIET)
   if(NOT X11_FOUND)
     ravenmoor_missing(RAVENMOOR_WITH_WINDOW "the X11 library" libx11-dev)

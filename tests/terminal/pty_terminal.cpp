@@ -384,4 +384,12 @@ bool sameModes(const termios& a, const termios& b) {
          a.c_lflag == b.c_lflag && std::memcmp(a.c_cc, b.c_cc, sizeof a.c_cc) == 0;
 }
 
+std::vector<CloseRequest> closeRequests() {
+  return {
+      {"Ctrl+C", [](PtyTerminal& t) { t.type("\x03"); }},
+      {"SIGINT", [](PtyTerminal& t) { t.sendSignal(SIGINT); }},
+      {"SIGTERM", [](PtyTerminal& t) { t.sendSignal(SIGTERM); }},
+  };
+}
+
 }  // namespace ravenmoor::testing

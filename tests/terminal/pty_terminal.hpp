@@ -130,4 +130,11 @@ class PtyTerminal {
 // Whether two sets of terminal modes are the same in every flag and control character.
 bool sameModes(const termios& a, const termios& b);
 
+// The ways a player closes a game in a terminal: Ctrl+C typed, SIGINT and SIGTERM.
+struct CloseRequest {
+  const char* name;
+  std::function<void(PtyTerminal&)> close;
+};
+std::vector<CloseRequest> closeRequests();
+
 }  // namespace ravenmoor::testing

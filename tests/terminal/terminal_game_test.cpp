@@ -267,16 +267,7 @@ TEST_F(TerminalGame, TheTimeOutEndsWithItsTextTheEndPromptAndStatusZero) {
 }
 
 TEST_F(TerminalGame, CtrlCAndTheCloseSignalsEndTheGameAtOnceWithStatusZero) {
-  struct Case {
-    const char* name;
-    std::function<void(PtyTerminal&)> close;
-  };
-  const std::vector<Case> closes = {
-      {"Ctrl+C", [](PtyTerminal& t) { t.type("\x03"); }},
-      {"SIGINT", [](PtyTerminal& t) { t.sendSignal(SIGINT); }},
-      {"SIGTERM", [](PtyTerminal& t) { t.sendSignal(SIGTERM); }},
-  };
-  for (const Case& c : closes) {
+  for (const CloseRequest& c : closeRequests()) {
     for (const bool atPrompt : {false, true}) {
       SCOPED_TRACE(std::string(c.name) + (atPrompt ? " at the prompt" : " at the introduction"));
       if (atPrompt) {

@@ -133,8 +133,8 @@ TEST_F(InstalledPackageTest, HoldsTheGameItsLauncherItsManualAndItsLicences) {
   const std::string doc = kDocDir;
   for (const std::string& file :
        {std::string(kInstalledBinary), std::string(kDesktopEntry), std::string(kMetainfo),
-        std::string(kManualPage), doc + "README.md", doc + "LICENSE", doc + "FONT-LICENSE.md",
-        doc + "copyright", doc + "changelog.gz"}) {
+        std::string(kManualPage), doc + "README.md", doc + "docs/playing.md", doc + "LICENSE",
+        doc + "FONT-LICENSE.md", doc + "copyright", doc + "changelog.gz"}) {
     EXPECT_TRUE(fs::is_regular_file(installed(file))) << file << " is not in the package";
   }
   const fs::perms binary = fs::status(installed(kInstalledBinary)).permissions();
@@ -218,7 +218,8 @@ TEST_F(InstalledPackageTest, ManualPageDocumentsEveryOptionOfTheUsage) {
         << "the manual page does not mention --" << name;
   }
   EXPECT_GT(options, 0) << "no option found in the usage:\n" << usage;
-  EXPECT_NE(page.output.find(".TH RAVENMOOR 6 "), std::string::npos) << "not filed among the games' manual pages";
+  EXPECT_NE(page.output.find(".TH RAVENMOOR 6 "), std::string::npos)
+      << "not filed among the games' manual pages";
 
   if (!fs::exists("/usr/bin/man")) return;
   // groff's own warnings: a page that renders with none reads as intended.

@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <csignal>
 #include <cstdio>
 #include <cstring>
 #include <exception>
@@ -34,6 +35,9 @@ int runInReader(const std::function<void(Console&)>& gameMain, ReplayControls* r
   // Before any descriptor is made: a closed standard output's number would be handed to one of
   // the program's own, and the lines written into it.
   if (fcntl(STDOUT_FILENO, F_GETFD) < 0) return cannotWriteLines(errno);
+  // The lines may go down a pipe: a listener that goes away is then told by the write failing,
+  // and the game ends as on a hang-up (its recording closed), not killed by the signal.
+  std::signal(SIGPIPE, SIG_IGN);
   // Before any other thread exists, so the game thread inherits the blocked signals.
   SignalInbox signals;
   if (!signals.ready()) return cannotUseTerminal("its signals cannot be watched");

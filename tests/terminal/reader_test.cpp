@@ -204,7 +204,8 @@ int hungUpTerminal() {
   return slave;
 }
 
-// A pipe whose reading end is closed: every write to it fails with EPIPE (SIGPIPE ignored).
+// A pipe whose reading end is closed: every write to it fails with EPIPE, unless SIGPIPE ends
+// the writer first.
 int pipeNobodyReads() {
   int ends[2];
   if (pipe(ends) != 0) return -1;
@@ -241,13 +242,10 @@ TEST(ReaderOutput, OnlyATerminalOrListenerGoneEndsQuietlyAnyOtherWriteErrorIsOne
     char redirection[32];
     std::snprintf(redirection, sizeof redirection, c.output.redirection, descriptor);
     PtyProgramSetup setup;
-    // SIGPIPE ignored, as a program started that way has it: otherwise a pipe's reader going
-    // away ends the program by that signal before any write can fail. No game is kept: only
-    // the line about the output may be said.
-    setup.arguments = {
-        "/bin/sh", "-c",
-        std::string("trap '' PIPE; exec \"$0\" --no-keep ") + c.option + " " + redirection,
-        RAVENMOOR_BINARY};
+    // No game is kept: only the line about the output may be said.
+    setup.arguments = {"/bin/sh", "-c",
+                       std::string("exec \"$0\" --no-keep ") + c.option + " " + redirection,
+                       RAVENMOOR_BINARY};
     setup.environment = {"TERM=dumb", "LANG=C.UTF-8"};
     PtyTerminal terminal(setup);
     // The program has its own copy; the test's goes, so nothing else holds it open.

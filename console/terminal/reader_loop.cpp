@@ -75,6 +75,9 @@ void ReaderLoop::say(const std::string& text) {
     if (written > 0) {
       done += static_cast<std::size_t>(written);
     } else if (written < 0 && errno != EINTR) {
+      // A terminal that hung up (EIO), or a listener on a pipe that went away (EPIPE), ends the
+      // game quietly, as a closed window does; any other error means the lines are lost.
+      if (errno != EIO && errno != EPIPE) writeError_ = errno;
       loseTerminal();
     }
   }

@@ -35,13 +35,17 @@ class ReaderLoop {
   void run();
   // Says what is left once the game has ended, and ends the last line.
   void finish();
+  // Why the lines could not be written (errno), when a write failed otherwise than by the
+  // terminal or the listener going away: the game then ended unseen. 0 when none failed so.
+  int writeError() const { return writeError_; }
 
  private:
   bool goesOn();
   void say(const std::string& text);
   void handleSignal(int signal);
   void suspend();
-  // The terminal hung up: close the game and write nothing more.
+  // The terminal hung up, or the lines cannot be written: close the game, and read and write
+  // nothing more.
   void loseTerminal();
 
   ConsoleForHosts& console_;
@@ -55,6 +59,7 @@ class ReaderLoop {
   ReplayControls* const replay_;
   TerminalKeyboard keyboard_;
   bool terminalGone_ = false;
+  int writeError_ = 0;
   bool endSaid_ = false;
   HostLoopStep step_{console_};
   // A presented picture is a whole frame, said at once; a refresh is only kept (said when a key

@@ -1,9 +1,11 @@
 #include "console/terminal/run_in_reader.hpp"
 
+#include <fcntl.h>
 #include <termios.h>
 #include <unistd.h>
 
 #include <cerrno>
+#include <csignal>
 #include <cstdio>
 #include <cstring>
 #include <exception>
@@ -18,10 +20,24 @@
 #include "console/terminal/terminal_signals.hpp"
 
 namespace ravenmoor {
-namespace {}  // namespace
+namespace {
+
+// One line on standard error; returns 1.
+int cannotWriteLines(int error) {
+  std::fprintf(stderr, "ravenmoor: cannot write to standard output: %s\n", std::strerror(error));
+  return 1;
+}
+
+}  // namespace
 
 int runInReader(const std::function<void(Console&)>& gameMain, ReplayControls* replay) {
   if (isatty(STDIN_FILENO) == 0) return cannotUseTerminal("standard input is not a terminal");
+  // Before any descriptor is made: a closed standard output's number would be handed to one of
+  // the program's own, and the lines written into it.
+  if (fcntl(STDOUT_FILENO, F_GETFD) < 0) return cannotWriteLines(errno);
+  // The lines may go down a pipe: a listener that goes away is then told by the write failing,
+  // and the game ends as on a hang-up (its recording closed), not killed by the signal.
+  std::signal(SIGPIPE, SIG_IGN);
   // Before any other thread exists, so the game thread inherits the blocked signals.
   SignalInbox signals;
   if (!signals.ready()) return cannotUseTerminal("its signals cannot be watched");
@@ -50,6 +66,7 @@ int runInReader(const std::function<void(Console&)>& gameMain, ReplayControls* r
   loop.finish();
   giveBack.now("");
   if (!failure.empty()) return cannotUseTerminal(failure);
+  if (loop.writeError() != 0) return cannotWriteLines(loop.writeError());
   return game->exitStatus();
 }
 

@@ -12,7 +12,9 @@
 namespace ravenmoor {
 
 // Returns the game's exit status, or 1 after one line on standard error when standard input is
-// no terminal or the game cannot start. replay: the controls of a replay that the player steers
+// no terminal, the game cannot start, or its lines cannot be written to standard output (a full
+// disk, a closed descriptor; the terminal or a pipe's reader going away ends the game quietly,
+// with its own status). replay: the controls of a replay that the player steers
 // (its keys go to them; its final picture is held until a key); no title is ever written, as a
 // screen reader would read each one out.
 int runInReader(const std::function<void(Console&)>& gameMain, ReplayControls* replay = nullptr);

@@ -24,14 +24,16 @@ bool awaitTerminalEvents(int stepWaitMs, TerminalHost& host, SignalInbox& signal
   bool terminalThere = true;
   if (poll(waits.data(), waits.size(), waitMs) > 0) {
     if (waits[0].revents != 0) host.drainWakeUps();
-    if (waits[1].revents != 0) {
-      while (const std::optional<int> signal = signals.take()) onSignal(*signal);
-    }
     // Keys that came before a hang-up are read first; the read then finds the terminal gone.
     if (keysDescriptor >= 0 && (waits[2].revents & POLLIN) != 0) {
       terminalThere = keyboard.readAvailable();
     } else if (keysDescriptor >= 0 && (waits[2].revents & (POLLHUP | POLLERR | POLLNVAL)) != 0) {
       terminalThere = false;
+    }
+    // Keys before signals: keys that wait together with a resize were typed at the screen the
+    // terminal showed before it, which may have been the notice that it is too small.
+    if (waits[1].revents != 0) {
+      while (const std::optional<int> signal = signals.take()) onSignal(*signal);
     }
   }
   keyboard.settleIfDue();

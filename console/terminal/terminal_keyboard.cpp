@@ -6,6 +6,7 @@
 #include <cerrno>
 #include <cstdlib>
 #include <string_view>
+#include <utility>
 
 namespace ravenmoor {
 namespace {
@@ -28,10 +29,12 @@ std::chrono::milliseconds pauseFromEnvironment() {
 
 }  // namespace
 
-TerminalKeyboard::TerminalKeyboard(int descriptor, KeySink& sink, std::function<void()> onSuspend)
+TerminalKeyboard::TerminalKeyboard(int descriptor, KeySink& sink, std::function<void()> onSuspend,
+                                   std::function<bool()> screenUnseen)
     : descriptor_(descriptor),
       sink_(sink),
       onSuspend_(std::move(onSuspend)),
+      screenUnseen_(std::move(screenUnseen)),
       // A terminal tells nothing of the lock keys; no lock press is ever made of them here.
       translator_(sink, false, false),
       pause_(pauseFromEnvironment()) {}
@@ -73,6 +76,10 @@ void TerminalKeyboard::handOn(const std::vector<TerminalKey>& keys) {
         break;
       case TerminalKey::Kind::key:
       case TerminalKey::Kind::text:
+        // A key typed at a screen the player cannot see would start the clock or play a move
+        // blind. Each key is dropped whole (its press, text and release), so no release is
+        // ever left without its press.
+        if (screenUnseen_ && screenUnseen_()) break;
         // The platform's own keys (Alt+Enter switches a window's fullscreen) mean nothing here.
         for (const KeyboardEvent& event : keyboardEventsOf(key)) translator_.handle(event);
         break;

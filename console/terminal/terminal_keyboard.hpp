@@ -1,6 +1,8 @@
 // The keys of a terminal: the bytes its input descriptor gives, decoded into keys and handed to
 // the one key translation, as the window's key events are. Ctrl+C asks for the close and Ctrl+Z
-// for a suspension, as in any terminal program. Main thread; it alone reads the descriptor.
+// for a suspension, as in any terminal program; while the player cannot see the game's screen,
+// those two alone act and every other key is dropped. Main thread; it alone reads the
+// descriptor.
 #pragma once
 
 #include <chrono>
@@ -14,8 +16,11 @@ namespace ravenmoor {
 
 class TerminalKeyboard {
  public:
-  // sink: where the translated keys go (the console); onSuspend: what Ctrl+Z does.
-  TerminalKeyboard(int descriptor, KeySink& sink, std::function<void()> onSuspend);
+  // sink: where the translated keys go (the console); onSuspend: what Ctrl+Z does;
+  // screenUnseen, asked as each key is decided: whether the game's screen cannot be seen now
+  // (none given: it always can), so that keys typed then are dropped instead of playing blind.
+  TerminalKeyboard(int descriptor, KeySink& sink, std::function<void()> onSuspend,
+                   std::function<bool()> screenUnseen = nullptr);
 
   int descriptor() const { return descriptor_; }
   // Reads what the descriptor has (once; call when it is readable) and hands on the keys it
@@ -36,6 +41,7 @@ class TerminalKeyboard {
   const int descriptor_;
   KeySink& sink_;
   const std::function<void()> onSuspend_;
+  const std::function<bool()> screenUnseen_;
   KeyTranslator translator_;
   TerminalKeyDecoder decoder_;
   // How long a split key sequence may take to arrive.

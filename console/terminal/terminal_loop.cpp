@@ -17,7 +17,9 @@ TerminalLoop::TerminalLoop(ConsoleForHosts& console, TerminalHost& host, Termina
       signals_(signals),
       game_(game),
       replay_(replay),
-      keyboard_(screen.inputDescriptor(), console, [this] { suspend(); }) {}
+      keyboard_(
+          screen.inputDescriptor(), console, [this] { suspend(); },
+          [this] { return screen_.tooSmall(); }) {}
 
 void TerminalLoop::run() {
   HostLoopStep step(console_);

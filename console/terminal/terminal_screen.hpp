@@ -46,6 +46,8 @@ class TerminalScreen {
   // After the terminal's size changed: too small (under 80 x 30) shows one centred line saying
   // so; large enough shows the whole screen again.
   void fitToTerminalSize();
+  // Whether the terminal is too small for the game's screen, so the notice stands in its place.
+  bool tooSmall() const { return tooSmall_; }
   // Gives the terminal back for a while (the program is about to be suspended).
   void leave();
   // Takes the terminal over again and draws everything anew (after a suspension, or when

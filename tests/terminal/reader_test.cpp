@@ -1,12 +1,18 @@
 // The reader mode played in a pseudo-terminal: plain lines on a dumb terminal and on a capable
 // one alike (no escape sequence at all: no cursor addressing, no alternate screen, no colours),
-// each line of the victory said once, the countdown's minutes on a fast clock, and the terminal's
-// modes as they were after every way out.
+// each line of the victory said once, the countdown's minutes on a fast clock, the terminal's
+// modes as they were after every way out, and standard output that cannot be written.
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <signal.h>
+#include <stdlib.h>
+#include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <chrono>
+#include <cstdio>
+#include <cstring>
 #include <functional>
 #include <memory>
 #include <string>
@@ -178,6 +184,80 @@ TEST_F(ReaderGame, CtrlZGivesTheModesBackWhileStoppedAndTheGameGoesOnAfterTheRes
   ASSERT_NO_FATAL_FAILURE(step("n", "> N"));
   terminal->type("\x03");
   expectCleanExit("Ctrl+C after the resume");
+}
+
+// Where standard output goes instead of the terminal, for the length of one test: a descriptor
+// the program inherits, or none.
+struct StandardOutput {
+  const char* name;
+  // Makes the descriptor the program gets, if any: the shell's redirection then names it.
+  std::function<int()> open;
+  const char* redirection;  // "%d" stands for the descriptor opened
+};
+
+// A pseudo-terminal whose far side has gone: every write to it fails with EIO.
+int hungUpTerminal() {
+  const int master = posix_openpt(O_RDWR | O_NOCTTY);
+  if (master < 0 || grantpt(master) != 0 || unlockpt(master) != 0) return -1;
+  const int slave = open(ptsname(master), O_RDWR | O_NOCTTY);
+  close(master);
+  return slave;
+}
+
+// A pipe whose reading end is closed: every write to it fails with EPIPE, unless SIGPIPE ends
+// the writer first.
+int pipeNobodyReads() {
+  int ends[2];
+  if (pipe(ends) != 0) return -1;
+  close(ends[0]);
+  return ends[1];
+}
+
+TEST(ReaderOutput, OnlyATerminalOrListenerGoneEndsQuietlyAnyOtherWriteErrorIsOneLineAndStatusOne) {
+  struct Case {
+    const char* option;
+    StandardOutput output;
+    int status;
+    const char* line;  // on standard error, the terminal; empty: nothing at all
+  };
+  const StandardOutput full{"/dev/full", nullptr, ">/dev/full"};
+  const StandardOutput closed{"closed", nullptr, ">&-"};
+  const std::vector<Case> cases = {
+      {"--reader", full, 1, "ravenmoor: cannot write to standard output: No space left on device"},
+      {"--reader", closed, 1, "ravenmoor: cannot write to standard output: Bad file descriptor"},
+      {"--reader", {"a terminal that hung up", hungUpTerminal, ">&%d"}, 0, ""},
+      {"--reader", {"a pipe nobody reads", pipeNobodyReads, ">&%d"}, 0, ""},
+      // The full screen needs its output to be the terminal, and says so before anything.
+      {"--terminal", full, 1,
+       "ravenmoor: cannot play in this terminal: standard output is not a terminal"},
+      {"--terminal", closed, 1,
+       "ravenmoor: cannot play in this terminal: standard output is not a terminal"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.option) + ", standard output " + c.output.name);
+    const int descriptor = c.output.open ? c.output.open() : -1;
+    if (c.output.open) {
+      ASSERT_GE(descriptor, 0) << std::strerror(errno);
+    }
+    char redirection[32];
+    std::snprintf(redirection, sizeof redirection, c.output.redirection, descriptor);
+    PtyProgramSetup setup;
+    // No game is kept: only the line about the output may be said.
+    setup.arguments = {"/bin/sh", "-c",
+                       std::string("exec \"$0\" --no-keep ") + c.option + " " + redirection,
+                       RAVENMOOR_BINARY};
+    setup.environment = {"TERM=dumb", "LANG=C.UTF-8"};
+    PtyTerminal terminal(setup);
+    // The program has its own copy; the test's goes, so nothing else holds it open.
+    if (descriptor >= 0) close(descriptor);
+    const std::optional<int> status = terminal.waitForExit(10s);
+    ASSERT_TRUE(status.has_value()) << "still running" << terminal.describe();
+    EXPECT_EQ(*status, c.status) << terminal.describe();
+    EXPECT_EQ(terminal.row(1), c.line) << terminal.describe();
+    EXPECT_EQ(terminal.row(2), "") << "one line only" << terminal.describe();
+    EXPECT_TRUE(sameModes(terminal.modes(), terminal.modesAtStart()))
+        << "the terminal's modes changed";
+  }
 }
 
 }  // namespace

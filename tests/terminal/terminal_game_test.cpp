@@ -1,8 +1,8 @@
 // The real binary played in a pseudo-terminal, its screen read back through a terminal emulator:
 // the shared whole game, the countdown and the cursor at the prompt, every ending, every way to
-// close, a terminal too small and resized back, suspension, a hang-up, a game
-// recorded and replayed in the terminal, and the terminal's modes after every exit compared with
-// those before the start.
+// close, a terminal too small (keys typed at its notice dropped) and resized back, suspension, a
+// hang-up, a game recorded and replayed in the terminal, and the terminal's modes after every exit
+// compared with those before the start.
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <sys/wait.h>
@@ -12,6 +12,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -316,6 +317,79 @@ TEST_F(TerminalGame, ATerminalTooSmallSaysWhatItNeedsAndTheScreenComesBackWhenRe
   expectCleanExit("Ctrl+C after the resize");
 }
 
+// The keys a player typed at the notice that the terminal is too small, as measured when they
+// reached the game: the clock started and the game stood at location 3 once the screen came back.
+constexpr const char* kKeysTypedBlind = " s\re\r";
+
+TEST_F(TerminalGame, KeysTypedWhileTheTerminalIsTooSmallAreDroppedAndTheScreenComesBackWhole) {
+  struct Case {
+    const char* name;
+    // The keys still wait in the terminal when it grows: a busy or slow link delivers both at
+    // once, and they were typed at the notice all the same.
+    bool readWithTheResize;
+  };
+  for (const Case& c : {Case{"keys read before the resize", false},
+                        Case{"keys read together with the resize", true}}) {
+    SCOPED_TRACE(c.name);
+    start({"--terminal"}, 24);
+    ASSERT_TRUE(terminal->waitForText("needs a terminal of 80 x 30")) << terminal->describe();
+    if (c.readWithTheResize) {
+      terminal->sendSignal(SIGSTOP);
+      ASSERT_TRUE(terminal->waitForStop());
+      terminal->type(kKeysTypedBlind);
+      terminal->resize(30, 80);
+      terminal->sendSignal(SIGCONT);
+    } else {
+      terminal->type(kKeysTypedBlind);
+      ASSERT_TRUE(terminal->waitUntilAsleep()) << "the keys were never read";
+      terminal->resize(30, 80);
+    }
+    const std::vector<std::string>& introduction = wholeGameSteps()[0].screen;
+    ASSERT_TRUE(terminal->waitUntil([&] { return terminal->rows() == introduction; }, 10s))
+        << describeDifference(introduction, maskCountdown(terminal->rows()));
+    // The introduction still waits for its key, and the clock has not started.
+    ASSERT_TRUE(terminal->waitUntilAsleep());
+    EXPECT_EQ(terminal->rows(), introduction) << terminal->describe();
+    terminal->type(" ");
+    ASSERT_TRUE(waitForCountdown()) << terminal->describe();
+    EXPECT_TRUE(terminal->waitForText("You stand at the foot of the stairway"))
+        << "not location 1" << terminal->describe();
+    terminal->type("\x03");
+    expectCleanExit("Ctrl+C");
+  }
+}
+
+TEST_F(TerminalGame, WhileTheTerminalIsTooSmallCtrlCCtrlZAndAHangUpStillAct) {
+  struct Case {
+    const char* name;
+    std::function<void(PtyTerminal&)> act;
+    bool ends;  // otherwise the game is suspended
+  };
+  const std::vector<Case> cases = {
+      {"Ctrl+C", [](PtyTerminal& t) { t.type("\x03"); }, true},
+      {"a hang-up", [](PtyTerminal& t) { t.hangUp(); }, true},
+      {"Ctrl+Z", [](PtyTerminal& t) { t.type("\x1a"); }, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    start({"--terminal"}, 24);
+    ASSERT_TRUE(terminal->waitForText("needs a terminal of 80 x 30")) << terminal->describe();
+    c.act(*terminal);
+    if (c.ends) {
+      const std::optional<int> status = terminal->waitForExit(10s);
+      ASSERT_TRUE(status.has_value()) << "still running" << terminal->describe();
+      EXPECT_EQ(*status, 0);
+      continue;
+    }
+    ASSERT_TRUE(terminal->waitForStop()) << "not suspended";
+    terminal->sendSignal(SIGCONT);
+    // Back in a terminal still too small: the notice again, and the game as it was.
+    ASSERT_TRUE(terminal->waitForText("needs a terminal of 80 x 30")) << terminal->describe();
+    terminal->type("\x03");
+    expectCleanExit("Ctrl+C after the resume");
+  }
+}
+
 TEST_F(TerminalGame, CtrlZGivesTheTerminalBackAndTheScreenReturnsOnResume) {
   startAtIntroduction();
   terminal->type("\x1a");
@@ -386,6 +460,21 @@ TEST_F(TerminalGame, AGameRecordedInTheTerminalReplaysThereAtItsPaceAndKeysReach
   EXPECT_EQ(event.rfind("[0.0,\"o\",", 0), 0u) << event;
   std::remove(cast.c_str());
   std::remove(recording.c_str());
+}
+
+TEST_F(TerminalGame, KeysTypedWhileTheTerminalIsTooSmallDoNotSteerAReplay) {
+  if (!RAVENMOOR_HAS_RECORDINGS) GTEST_SKIP() << "this build has no recordings";
+  start({"--terminal", "--replay", RAVENMOOR_SOURCE_DIR "/tests/recordings/victory.jsonl"}, 24);
+  ASSERT_TRUE(terminal->waitForText("needs a terminal of 80 x 30")) << terminal->describe();
+  // Space would pause the replay, or let its final picture go; + would set the pace.
+  terminal->type(" +");
+  ASSERT_TRUE(terminal->waitUntilAsleep()) << "the keys were never read";
+  terminal->resize(30, 80);
+  ASSERT_TRUE(terminal->waitForText(kEndPrompt)) << terminal->describe();
+  EXPECT_EQ(terminal->titlesWritten(), std::vector<std::string>{}) << "the pace was changed";
+  ASSERT_FALSE(terminal->waitForExit(500ms).has_value()) << "the final picture was let go";
+  terminal->type("x");
+  expectCleanExit("a key at the final picture");
 }
 
 TEST_F(TerminalGame, CtrlCEndsAReplayInTheTerminalAtOnce) {

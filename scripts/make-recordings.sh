@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Remakes the recordings in tests/recordings with the real binary: each game is played in a real
 # window on its own Xvfb, recorded with --record, replayed headless and checked against the live
-# window; each recording's outcome (exit status and final page 0 digest) is written beside it.
+# window (one, closed while its ending is drawn, is played headless on the virtual clock instead);
+# each recording's outcome (exit status and final page 0 digest) is written beside it.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 scripts/install-deps.sh

@@ -24,6 +24,7 @@
 #include <vector>
 
 #include "child_process.hpp"
+#include "tests/support/game_copy_for_user.hpp"
 #include "tests/terminal/pty_terminal.hpp"
 
 namespace ravenmoor::e2e {
@@ -34,7 +35,6 @@ namespace fs = std::filesystem;
 
 const fs::path kVictory = fs::path(RAVENMOOR_SOURCE_DIR) / "tests/recordings/victory.jsonl";
 constexpr const char* kIntroductionText = "For months you have followed its trail";
-constexpr int kUnusedUser = 65534;
 // Two pages: the smallest tmpfs that holds one file beside the one that fills it.
 constexpr const char* kSmallTmpfs = "size=8k";
 
@@ -148,13 +148,16 @@ struct ProgramRun {
   std::string err;  // in the terminal: what the screen shows after the end
 };
 
-std::vector<std::string> commandFor(const std::vector<std::string>& arguments, bool asUnusedUser) {
+// The game with arguments: the build's binary, or, given a copy for the unused user, that copy
+// run as the user.
+std::vector<std::string> commandFor(const std::vector<std::string>& arguments,
+                                    const testing::GameCopyForUser* asUnusedUser = nullptr) {
   std::vector<std::string> command;
-  if (asUnusedUser) {
-    const std::string id = std::to_string(kUnusedUser);
+  if (asUnusedUser != nullptr) {
+    const std::string id = std::to_string(testing::kNobodyUser);
     command = {"/usr/bin/setpriv", "--reuid=" + id, "--regid=" + id, "--clear-groups", "--"};
   }
-  command.push_back(RAVENMOOR_BINARY);
+  command.push_back(asUnusedUser != nullptr ? asUnusedUser->program().string() : RAVENMOOR_BINARY);
   command.insert(command.end(), arguments.begin(), arguments.end());
   return command;
 }
@@ -374,6 +377,9 @@ TEST(OutputFilesTest, NothingThatExistedIsLostWhateverTheTarget) {
   for (Need need : {Need::deviceNodes, Need::userSwitch, Need::mount}) {
     unavailable[need] = whyUnavailable(need);
   }
+  // The build tree may be out of the unused user's reach: that user runs a copy of the game.
+  const testing::GameCopyForUser game(RAVENMOOR_BINARY, testing::kNobodyUser);
+  if (unavailable[Need::userSwitch].empty()) unavailable[Need::userSwitch] = game.whyUnavailable();
   for (const OutputCase& c : cases) {
     SCOPED_TRACE(c.name);
     if (!unavailable[c.need].empty()) {
@@ -388,7 +394,7 @@ TEST(OutputFilesTest, NothingThatExistedIsLostWhateverTheTarget) {
     const std::map<std::string, Entry> before = snapshot(scratch.path());
 
     const std::vector<std::string> command =
-        commandFor(inFolder(c.arguments, scratch.path()), c.asUnusedUser);
+        commandFor(inFolder(c.arguments, scratch.path()), c.asUnusedUser ? &game : nullptr);
     const ProgramRun run = c.host == Host::terminal ? runInTerminal(command) : runWithoutHost(command);
 
     ASSERT_TRUE(run.status.has_value()) << "still running";
@@ -423,19 +429,19 @@ TEST(OutputFilesTest, NothingThatExistedIsLostWhateverTheTarget) {
 
 // A replay of file without a window: its exit status.
 std::optional<int> replayStatus(const fs::path& file) {
-  return runWithoutHost(commandFor({"--replay", file.string(), "--headless"}, false)).status;
+  return runWithoutHost(commandFor({"--replay", file.string(), "--headless"})).status;
 }
 
 TEST(OutputFilesTest, ASecondGameCannotRecordIntoTheFileOfAGameStillRecording) {
   const Scratch scratch;
   const fs::path file = scratch.path() / "game.jsonl";
   testing::PtyProgramSetup first;
-  first.arguments = commandFor({"--terminal", "--record", file.string()}, false);
+  first.arguments = commandFor({"--terminal", "--record", file.string()});
   testing::PtyTerminal playing(first);
   ASSERT_TRUE(playing.waitForText(kIntroductionText)) << playing.describe();
 
   const ProgramRun second =
-      runInTerminal(commandFor({"--terminal", "--record", file.string(), "--overwrite"}, false));
+      runInTerminal(commandFor({"--terminal", "--record", file.string(), "--overwrite"}));
   ASSERT_TRUE(second.status);
   EXPECT_EQ(*second.status, 2);
   EXPECT_NE(second.err.find("ravenmoor: cannot record into " + file.string() +
@@ -460,7 +466,7 @@ TEST(OutputFilesTest, ADiskThatFillsDuringTheGameIsReportedAtItsEnd) {
                                                       4096);
   const fs::path file = scratch.path() / "disk/game.jsonl";
   const ProgramRun run = runInTerminal(
-      commandFor({"--terminal", "--record", file.string()}, false),
+      commandFor({"--terminal", "--record", file.string()}),
       [&file](testing::PtyTerminal& terminal) {
         // Into the game, whose countdown is recorded as it runs, until the page is full.
         terminal.type(" ");
@@ -534,7 +540,7 @@ TEST(OutputFilesTest, EveryGamePlayedIsKeptWithoutDisturbingIt) {
     const std::map<std::string, std::string> before = keptIn(folder);
     const std::vector<std::string> environment = inFolder(c.environment, scratch.path());
 
-    const ProgramRun run = runInTerminal(commandFor(c.arguments, false), {}, environment);
+    const ProgramRun run = runInTerminal(commandFor(c.arguments), {}, environment);
     ASSERT_TRUE(run.status.has_value());
     EXPECT_EQ(*run.status, 0) << run.err;
     if (c.message.empty()) {
@@ -564,7 +570,7 @@ TEST(OutputFilesTest, EveryGamePlayedIsKeptWithoutDisturbingIt) {
 
     // The game just played is the last kept game, and replays as played.
     const ProgramRun replay =
-        runWithoutHost(commandFor({"--replay", "last", "--headless"}, false), environment);
+        runWithoutHost(commandFor({"--replay", "last", "--headless"}), environment);
     EXPECT_EQ(replay.status, 0) << replay.err;
     EXPECT_EQ(replay.err, "");
     EXPECT_EQ(replay.out.rfind("exit status 0, page 0 digest ", 0), 0u) << replay.out;
@@ -577,12 +583,12 @@ TEST(OutputFilesTest, TheLastKeptGameIsNoneWithoutOne) {
   fs::copy_file(kVictory, scratch.path() / "last");
   const std::vector<std::string> environment = {"XDG_STATE_HOME=" + scratch.path().string()};
   const ProgramRun run =
-      runWithoutHost(commandFor({"--replay", "last", "--headless"}, false), environment);
+      runWithoutHost(commandFor({"--replay", "last", "--headless"}), environment);
   EXPECT_EQ(run.status, 2);
   EXPECT_EQ(run.err, "ravenmoor: no kept game to replay in " + scratch.path().string() +
                          "/ravenmoor/games\n");
   const ProgramRun byPath = runWithoutHost(
-      commandFor({"--replay", (scratch.path() / "." / "last").string(), "--headless"}, false),
+      commandFor({"--replay", (scratch.path() / "." / "last").string(), "--headless"}),
       environment);
   EXPECT_EQ(byPath.status, 0) << byPath.err;
 }

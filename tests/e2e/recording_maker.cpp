@@ -3,7 +3,9 @@
 // for the game across midnight, sets them to shortly before it). Each recording is then replayed
 // headless by the binary; where the game ended at its end prompt, the replay's final screen must
 // be what the live window showed. The outcomes (exit status and final page 0 digest) are written
-// beside the recordings. Run by scripts/make-recordings.sh, not by ctest. Test thread.
+// beside the recordings. One game, closed while its ending is drawn, is played instead by the same
+// game code and recorder headless on the virtual clock, since no key or close from outside can
+// be timed to that moment. Run by scripts/make-recordings.sh, not by ctest. Test thread.
 #include <X11/keysym.h>
 #include <gtest/gtest.h>
 
@@ -18,8 +20,12 @@
 #include <string>
 
 #include "adventure/texts.hpp"
+#include "console/answer_seam.hpp"
 #include "console/replay/page_digest.hpp"
+#include "console/replay/recorder.hpp"
 #include "game_window.hpp"
+#include "tests/adventure/game_session.hpp"
+#include "tests/support/screen_text.hpp"
 
 namespace ravenmoor::e2e {
 namespace {
@@ -191,6 +197,88 @@ TEST_F(CloseAtPromptRecording, Make) {
   ASSERT_TRUE(showsEcho(1, "NOR"));
   x_->requestClose(window());
   finish();
+}
+
+class CloseAtEndPromptRecording : public RecordingMaker {
+  std::string fileName() override { return "closed_at_the_end_prompt.jsonl"; }
+};
+
+TEST_F(CloseAtEndPromptRecording, Make) {
+  ASSERT_TRUE(enterFirstLocation());
+  ASSERT_TRUE(walk(kRouteToLair));
+  enterCommand("use stake");
+  ASSERT_TRUE(showsRow(1, kSaveItText));
+  x_->tap(XK_space);
+  ASSERT_TRUE(showsRow(1, kVictoryText[0]));
+  std::this_thread::sleep_for(500ms);
+  x_->tap(XK_space);
+  ASSERT_NO_FATAL_FAILURE(noteFinalScreen());
+  x_->requestClose(window());
+  finish();
+}
+
+// Passes the recorder every call and answer, and asks for a close from inside the first call at
+// which the victory's screen stands whole: its text, and the empty line below it.
+class CloseAsTheVictoryStands : public AnswerSeam {
+ public:
+  CloseAsTheVictoryStands(Console& console, Recorder& recorder)
+      : console_(console), recorder_(recorder) {}
+  bool closeAsked() const { return closeAsked_; }
+
+  bool callBegins() override {
+    if (!closeAsked_ && victoryStands()) {
+      closeAsked_ = true;
+      console_.closeRequested();
+    }
+    return recorder_.callBegins();
+  }
+  std::optional<TimedAnswer> recordedAnswer(AnswerKind kind) override {
+    return recorder_.recordedAnswer(kind);
+  }
+  void answered(const Answer& answer, double atMs) override { recorder_.answered(answer, atMs); }
+  void closeSeen(double atMs) override { recorder_.closeSeen(atMs); }
+
+ private:
+  bool victoryStands() const {
+    const int lastTextRow = static_cast<int>(kVictoryText.size());
+    if (console_.screen().cursorRow() != lastTextRow + 2) return false;
+    const Picture screen = console_.screen().snapshotPage0();
+    return testing::trimmedScreenRow(screen, 1) == kVictoryText.front() &&
+           testing::trimmedScreenRow(screen, lastTextRow) == kVictoryText.back();
+  }
+
+  Console& console_;
+  Recorder& recorder_;
+  bool closeAsked_ = false;
+};
+
+// A close that comes while an ending is drawn, seen as the ending's wait for a key begins. No
+// player can time that from outside, so this game is played by the same game code and recorder
+// on the virtual clock of the headless replays: the close is counted after every call of the
+// ending's screen, even those that show nothing, and a change to them no longer replays it.
+TEST(ClosedAsTheEndingShowsRecording, Make) {
+  const fs::path file = outputFolder() / "closed_as_the_ending_shows.jsonl";
+  fs::create_directories(outputFolder());
+  testing::GameSession session;
+  std::ofstream out(file, std::ios::binary | std::ios::trunc);
+  Recorder recorder(
+      out, RecordingHeader{.gameVersion = RAVENMOOR_VERSION, .timeOfDayMs = testing::kNoonMs});
+  CloseAsTheVictoryStands seam(session.console, recorder);
+  session.console.attachAnswerSeam(&seam);
+  const double saveIt = session.command(session.walkToLocation9(session.startGame()), "use stake");
+  session.type(saveIt, "x");
+  const testing::GameSession::Outcome outcome = session.play();
+  recorder.finish(outcome.exitStatus);
+  out.close();
+  ASSERT_TRUE(seam.closeAsked()) << "the victory's screen never stood";
+  const std::string liveDigest = pageDigest(session.finalScreen());
+
+  const std::optional<HeadlessOutcome> replay = replayHeadless(file);
+  ASSERT_TRUE(replay) << "the headless replay printed no outcome";
+  EXPECT_EQ(replay->exitStatus, outcome.exitStatus);
+  EXPECT_EQ(replay->digest, liveDigest) << "replay and live game differ";
+  std::ofstream(outputFolder() / (file.filename().string() + ".outcome"))
+      << replay->exitStatus << " " << replay->digest << "\n";
 }
 
 }  // namespace

@@ -18,11 +18,13 @@
 #include <fstream>
 #include <functional>
 #include <iterator>
+#include <optional>
 #include <sstream>
 #include <string>
 #include <thread>
 
 #include "game_process.hpp"
+#include "tests/support/game_copy_for_user.hpp"
 
 namespace ravenmoor::e2e {
 namespace {
@@ -30,8 +32,6 @@ namespace {
 namespace fs = std::filesystem;
 
 const fs::path kRecordings = fs::path(RAVENMOOR_SOURCE_DIR) / "tests/recordings";
-// The user nobody: a user with no files of its own.
-constexpr uid_t kUnusedUser = 65534;
 // Reading the worst accepted input, 16 MiB of the shortest records, peaks near 190 MiB; reading
 // everything first took gigabytes.
 constexpr long kPeakMemoryBoundKiB = 256 * 1024;
@@ -126,11 +126,12 @@ struct Replay {
   std::string err;
 };
 
-Replay replayHeadless(const fs::path& path, std::optional<uid_t> user = std::nullopt) {
+Replay replayHeadless(const fs::path& path, const fs::path& program = RAVENMOOR_BINARY,
+                      std::optional<uid_t> user = std::nullopt) {
   Pipe out;
   Pipe err;
   ChildSetup setup;
-  setup.arguments = {RAVENMOOR_BINARY, "--replay", path.string(), "--headless"};
+  setup.arguments = {program.string(), "--replay", path.string(), "--headless"};
   setup.unsetEnvironment = {"DISPLAY", "WAYLAND_DISPLAY", "SDL_VIDEODRIVER"};
   setup.descriptors = {{out.writeEnd, STDOUT_FILENO}, {err.writeEnd, STDERR_FILENO}};
   setup.user = user;
@@ -239,21 +240,26 @@ TEST(RecordingPathsTest, EachPathEndsWithItsStatusAndOneLineWithinBoundedMemory)
 
 TEST(RecordingPathsTest, AFileTheUserCannotReadIsRefusedWithTheSystemsReason) {
   const Scratch scratch;
-  const fs::path file = scratch.file("private.jsonl", contentsOf(kRecordings / "victory.jsonl"));
-  fs::permissions(file, fs::perms::owner_read | fs::perms::owner_write);
+  fs::path folder = scratch.folder();
+  fs::path program = RAVENMOOR_BINARY;
   std::optional<uid_t> user;
+  std::optional<testing::GameCopyForUser> copy;
   if (geteuid() == 0) {
-    // The owner's own rights cannot be taken from root: the game runs as another user.
-    user = kUnusedUser;
-  } else {
-    fs::permissions(file, fs::perms::none);
+    // The owner's own rights cannot be taken from root: a copy of the game runs as another user,
+    // beside the file, which that user may reach but not read.
+    copy.emplace(RAVENMOOR_BINARY, testing::kNobodyUser);
+    if (!copy->whyUnavailable().empty()) {
+      GTEST_SKIP() << copy->whyUnavailable() << ", so root would read the file after all";
+    }
+    folder = copy->folder();
+    program = copy->program();
+    user = testing::kNobodyUser;
   }
-  const Replay replay = replayHeadless(file, user);
+  const fs::path file = folder / "private.jsonl";
+  std::ofstream(file, std::ios::binary) << contentsOf(kRecordings / "victory.jsonl");
+  fs::permissions(file, user ? fs::perms::owner_read | fs::perms::owner_write : fs::perms::none);
+  const Replay replay = replayHeadless(file, program, user);
   ASSERT_TRUE(replay.status);
-  if (*replay.status == kCannotSwitchUser) {
-    GTEST_SKIP() << "cannot run the game as user " << kUnusedUser
-                 << " here, so root would read the file after all";
-  }
   EXPECT_EQ(*replay.status, 2) << replay.err;
   EXPECT_EQ(replay.err, "ravenmoor: " + file.string() + ": cannot open it: Permission denied\n");
 }

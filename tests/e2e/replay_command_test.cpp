@@ -86,6 +86,9 @@ TEST(ReplayCommandTest, AFileThatCannotBeReplayedIsNamedWithItsLine) {
        "line 1: the recording is in format version 7"},
       {"cut short", victory.substr(0, thirdLine) + "{\"poll\":[", 1,
        "line 2: the recording ends here without its closing record"},
+      // A half line is left out only after a whole header: a file of half a header is no recording.
+      {"header cut short", victory.substr(0, secondLine - 8), 2,
+       "line 1: the line is not valid JSON"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);

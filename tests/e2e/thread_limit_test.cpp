@@ -2,14 +2,13 @@
 // game reports on one line with status 1, not an abort. Root is exempt from the limit, so the game
 // runs as a user of its own, which needs root to arrange.
 #include <gtest/gtest.h>
-#include <sys/stat.h>
 #include <unistd.h>
 
 #include <chrono>
-#include <filesystem>
 #include <string>
 
 #include "child_process.hpp"
+#include "tests/support/game_copy_for_user.hpp"
 #include "xvfb_server.hpp"
 
 namespace ravenmoor::e2e {
@@ -28,24 +27,24 @@ TEST(ThreadLimitTest, GameThreadThatCannotStartGivesOneLineAndStatusOne) {
   if (access(kPrlimit, X_OK) != 0 || access(kSetpriv, X_OK) != 0) {
     GTEST_SKIP() << "prlimit or setpriv is missing";
   }
+  // The build tree may be out of the other user's reach: that user runs a copy of the game.
+  const uid_t id = kFirstUnusedId + getpid() % kUnusedIds;
+  const testing::GameCopyForUser game(RAVENMOOR_BINARY, id);
+  if (!game.whyUnavailable().empty()) GTEST_SKIP() << game.whyUnavailable();
+  const std::string idText = std::to_string(id);
   XvfbServer server;
   ASSERT_TRUE(server.ready()) << "Xvfb did not start";
 
-  // The other user may not reach the build tree (a home directory), so the game is copied to a
-  // place it can.
-  char folderTemplate[] = "/tmp/ravenmoor-thread-limit-XXXXXX";
-  ASSERT_NE(mkdtemp(folderTemplate), nullptr);
-  const std::filesystem::path folder = folderTemplate;
-  const std::filesystem::path game = folder / "ravenmoor";
-  std::filesystem::copy_file(RAVENMOOR_BINARY, game);
-  chmod(folder.c_str(), 0755);
-  chmod(game.c_str(), 0755);
-
-  const std::string id = std::to_string(kFirstUnusedId + getpid() % kUnusedIds);
   Pipe standardError;
   ChildSetup setup;
-  setup.arguments = {kPrlimit,        "--nproc=1:1",    kSetpriv, "--reuid=" + id,
-                     "--regid=" + id, "--clear-groups", "--",     game.string()};
+  setup.arguments = {kPrlimit,
+                     "--nproc=1:1",
+                     kSetpriv,
+                     "--reuid=" + idText,
+                     "--regid=" + idText,
+                     "--clear-groups",
+                     "--",
+                     game.program().string()};
   setup.unsetEnvironment = {"WAYLAND_DISPLAY", "SDL_VIDEODRIVER"};
   setup.setEnvironment = {"DISPLAY=" + server.display()};
   setup.descriptors = {{standardError.writeEnd, STDERR_FILENO}};
@@ -56,7 +55,6 @@ TEST(ThreadLimitTest, GameThreadThatCannotStartGivesOneLineAndStatusOne) {
     status = limited.waitForExit(10s);
   }
   const std::string message = standardError.read(2s);
-  std::filesystem::remove_all(folder);
 
   ASSERT_TRUE(status.has_value()) << "the game still runs 10 s after its start";
   EXPECT_EQ(*status, 1) << "stderr: " << message;

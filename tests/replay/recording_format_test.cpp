@@ -104,6 +104,8 @@ TEST(RecordingFormat, EveryFaultNamesItsLine) {
   const std::vector<Case> cases = {
       {"", 1, "empty"},
       {"hello\n", 1, "not valid JSON"},
+      // Only the first line, cut short: no header to replay from, so not a recording cut short.
+      {kHeader.substr(0, kHeader.size() - 1), 1, "not valid JSON"},
       {"[1,2]\n", 1, "not a Ravenmoor recording"},
       {R"({"format":"other","version":1})"
        "\n",

@@ -43,6 +43,8 @@ TEST(Recordings, EachReplaysToItsRecordedOutcome) {
       {"time_out.jsonl", 1, kTimeOutText[0]},
       {"across_midnight.jsonl", 1, kTimeOutText[0]},
       {"closed_at_the_prompt.jsonl", 20, kDescriptions[1][0]},
+      {"closed_at_the_end_prompt.jsonl", 1, kVictoryText[0]},
+      {"closed_as_the_ending_shows.jsonl", 1, kVictoryText[0]},
   };
   for (const Expected& expected : recordings) {
     SCOPED_TRACE(expected.file);

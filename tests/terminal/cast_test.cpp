@@ -106,7 +106,8 @@ std::vector<std::string> pictureRows(const Picture& picture) {
 
 TEST(Casts, EachRecordingBecomesACastEndingOnItsFinalScreen) {
   for (const char* name : {"victory.jsonl", "death.jsonl", "time_out.jsonl",
-                           "across_midnight.jsonl", "closed_at_the_prompt.jsonl"}) {
+                           "across_midnight.jsonl", "closed_at_the_prompt.jsonl",
+                           "closed_at_the_end_prompt.jsonl", "closed_as_the_ending_shows.jsonl"}) {
     SCOPED_TRACE(name);
     const Recording recording = load(kRecordings / name);
     std::ostringstream out;

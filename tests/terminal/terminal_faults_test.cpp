@@ -4,7 +4,6 @@
 // happens, the program ends, and the terminal is left in the modes and on the screen it had.
 #include <gtest/gtest.h>
 #include <signal.h>
-#include <sys/stat.h>
 #include <unistd.h>
 
 #include <chrono>
@@ -15,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "tests/support/game_copy_for_user.hpp"
 #include "tests/support/whole_game_fixture.hpp"
 #include "tests/terminal/pty_terminal.hpp"
 
@@ -147,25 +147,21 @@ TEST(TerminalFaults, AGameThreadThatCannotStartGivesOneLineAndTheTerminalBack) {
   if (access(kPrlimit, X_OK) != 0 || access(kSetpriv, X_OK) != 0) {
     GTEST_SKIP() << "prlimit or setpriv is missing";
   }
-  // The other user may not reach the build tree, so the game is copied to a place it can.
-  char folderTemplate[] = "/tmp/ravenmoor-terminal-thread-limit-XXXXXX";
-  ASSERT_NE(mkdtemp(folderTemplate), nullptr);
-  const std::filesystem::path folder = folderTemplate;
-  const std::filesystem::path game = folder / "ravenmoor";
-  std::filesystem::copy_file(RAVENMOOR_BINARY, game);
-  chmod(folder.c_str(), 0755);
-  chmod(game.c_str(), 0755);
   // A user nobody has, picked per test process, so no other process of it counts against the
-  // limit of one: the game itself.
-  const std::string id = std::to_string(61000 + getpid() % 4000);
+  // limit of one: the game itself. The build tree may be out of that user's reach: the user runs
+  // a copy of the game.
+  const uid_t id = 61000 + getpid() % 4000;
+  const GameCopyForUser game(RAVENMOOR_BINARY, id);
+  if (!game.whyUnavailable().empty()) GTEST_SKIP() << game.whyUnavailable();
+  const std::string idText = std::to_string(id);
 
   // In a sanitizer build the leak check at exit needs a thread of its own, which the limit
   // forbids as well.
-  auto terminal = startGame({kPrlimit, "--nproc=1:1", kSetpriv, "--reuid=" + id, "--regid=" + id,
-                             "--clear-groups", "--", game.string(), "--terminal"},
-                            {"TERM=xterm-256color", "LANG=C.UTF-8", "ASAN_OPTIONS=detect_leaks=0"});
+  auto terminal =
+      startGame({kPrlimit, "--nproc=1:1", kSetpriv, "--reuid=" + idText, "--regid=" + idText,
+                 "--clear-groups", "--", game.program().string(), "--terminal"},
+                {"TERM=xterm-256color", "LANG=C.UTF-8", "ASAN_OPTIONS=detect_leaks=0"});
   expectTerminalGivenBack(*terminal, 1);
-  std::filesystem::remove_all(folder);
   const std::string line = firstRows(*terminal, 2);
   EXPECT_EQ(line.rfind("ravenmoor: cannot start the game's thread: ", 0), 0u)
       << terminal->describe();

@@ -39,19 +39,24 @@ int keepGame(const char* programName, const std::optional<std::string>& folder,
   // Made and written on the game thread, read here once it has ended.
   std::unique_ptr<RecordingOutput> file;
   std::optional<Recorder> recorder;
-  std::string whyNot;
+  // Set only where keeping fails, from that failure's own result.
+  std::optional<std::string> whyNotKept;
   const int exitStatus = runGame([&](Console& console) {
     // Only now that the host is up: a game that never shows is not kept.
     if (!folder) {
-      whyNot = kNoFolder;
-    } else if ((file = makeKeptGame(*folder, localTimeNow(), whyNot))) {
+      whyNotKept = kNoFolder;
+    } else if (KeptGameFile made = makeKeptGame(*folder, localTimeNow()); !made.file) {
+      whyNotKept = std::move(made.whyNot);
+    } else {
+      file = std::move(made.file);
       recorder.emplace(file->out(),
                        RecordingHeader{.gameVersion = kVersion, .timeOfDayMs = localTimeOfDayMs()});
       if (recorder->good()) {
         console.attachAnswerSeam(&*recorder);
         pruneKeptGames(*folder);
       } else {
-        whyNot = file->failure().empty() ? "its first line could not be written" : file->failure();
+        whyNotKept =
+            file->failure().empty() ? "its first line could not be written" : file->failure();
         recorder.reset();
         file->discard();
         file.reset();
@@ -59,15 +64,16 @@ int keepGame(const char* programName, const std::optional<std::string>& folder,
     }
     ravenmoor::main(console);
   });
-  if (!whyNot.empty()) {
-    std::fprintf(stderr, "%s: this game could not be kept in %s: %s\n", programName,
-                 folder.value_or("a state folder").c_str(), whyNot.c_str());
-  } else if (recorder) {
+  if (recorder) {
+    // Every game that got its file ends it with its closing record.
     recorder->finish(exitStatus);
     if (!recorder->good()) {
       std::fprintf(stderr, "%s: the kept game %s could not be written whole: %s\n", programName,
                    file->path().c_str(), file->failure().c_str());
     }
+  } else if (whyNotKept) {
+    std::fprintf(stderr, "%s: this game could not be kept in %s: %s\n", programName,
+                 folder.value_or("a state folder").c_str(), whyNotKept->c_str());
   }
   return exitStatus;
 }

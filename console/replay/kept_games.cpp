@@ -39,8 +39,8 @@ std::optional<NameParts> partsOf(std::string_view name) {
   }
   name.remove_suffix(kExtension.size());
   for (std::size_t at = 0; at < kStampLength; ++at) {
-    const bool dash = std::find(std::begin(kStampDashes), std::end(kStampDashes), at) !=
-                      std::end(kStampDashes);
+    const bool dash =
+        std::find(std::begin(kStampDashes), std::end(kStampDashes), at) != std::end(kStampDashes);
     if (dash ? name[at] != '-' : !isDigit(name[at])) return std::nullopt;
   }
   NameParts parts{std::string(name.substr(0, kStampLength))};
@@ -161,18 +161,23 @@ std::vector<fs::path> keptGamesNewestFirst(const fs::path& folder) {
   return newestFirst;
 }
 
-std::unique_ptr<RecordingOutput> makeKeptGame(const fs::path& folder, const std::tm& startedAt,
-                                              std::string& whyNot) {
-  if (!makeFolder(folder, whyNot)) return nullptr;
+KeptGameFile makeKeptGame(const fs::path& folder, const std::tm& startedAt) {
+  KeptGameFile made;
+  if (!makeFolder(folder, made.whyNot)) return made;
   for (int number = 1; number <= kMostNumbersTried; ++number) {
+    // Each attempt's reason is its own: a name found taken says nothing about the next one.
+    std::string whyNot;
     bool nameTaken = false;
-    std::unique_ptr<RecordingOutput> file = RecordingOutput::open(
-        (folder / keptGameName(startedAt, number)).string(), ExistingFile::keep, whyNot,
-        &nameTaken);
-    if (file || !nameTaken) return file;
+    made.file = RecordingOutput::open((folder / keptGameName(startedAt, number)).string(),
+                                      ExistingFile::keep, whyNot, &nameTaken);
+    if (made.file) return made;
+    if (!nameTaken) {
+      made.whyNot = std::move(whyNot);
+      return made;
+    }
   }
-  whyNot = "every name for this second is taken";
-  return nullptr;
+  made.whyNot = "every name for this second is taken";
+  return made;
 }
 
 void pruneKeptGames(const fs::path& folder, int keep) {

@@ -35,11 +35,16 @@ bool isKeptGameName(std::string_view name);
 // their number); empty when the folder cannot be read.
 std::vector<std::filesystem::path> keptGamesNewestFirst(const std::filesystem::path& folder);
 
+// A kept game's new file, or why there is none: whyNot is empty exactly when file is there.
+struct KeptGameFile {
+  std::unique_ptr<RecordingOutput> file;
+  std::string whyNot;
+};
+
 // A new file for a game started at startedAt, made in folder (and the folder made first, private
 // to the player, when it is missing), never replacing a file: the next number when the name is
-// taken. Nothing, with the reason in whyNot, when it cannot be made.
-std::unique_ptr<RecordingOutput> makeKeptGame(const std::filesystem::path& folder,
-                                              const std::tm& startedAt, std::string& whyNot);
+// taken.
+KeptGameFile makeKeptGame(const std::filesystem::path& folder, const std::tm& startedAt);
 
 // Removes the kept games beyond the newest keep whose first line is a recording's header and
 // which no running game holds; anything else stays.

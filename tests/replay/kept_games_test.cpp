@@ -126,10 +126,12 @@ TEST(KeptGamesTest, GamesOfTheSameSecondGetTheNextNumberAndSortNewestFirst) {
   const fs::path folder = temp.path() / "state/ravenmoor/games";
   const std::tm second = at(2025, 3, 7, 9, 5, 2);
   std::vector<std::unique_ptr<RecordingOutput>> games;
-  std::string whyNot;
   for (int i = 0; i < 11; ++i) {
-    games.push_back(makeKeptGame(folder, second, whyNot));
-    ASSERT_NE(games.back(), nullptr) << whyNot;
+    KeptGameFile made = makeKeptGame(folder, second);
+    ASSERT_NE(made.file, nullptr) << made.whyNot;
+    // Made under the next number: the names found taken on the way are no reason of its own.
+    EXPECT_EQ(made.whyNot, "");
+    games.push_back(std::move(made.file));
   }
   EXPECT_EQ(fs::status(folder).permissions() & fs::perms::all, fs::perms::owner_all);
   writeFile(folder / "2025-03-07-09-05-01.jsonl", kRecordingHeader);
@@ -150,10 +152,10 @@ TEST(KeptGamesTest, AFolderThatCannotBeMadeIsSaid) {
   TempFolder temp;
   // The state folder is a file: nothing can be made under it, whoever runs the test.
   writeFile(temp.path() / "state", "a file");
-  std::string whyNot;
-  EXPECT_EQ(makeKeptGame(temp.path() / "state/ravenmoor/games", at(2025, 1, 1, 0, 0, 0), whyNot),
-            nullptr);
-  EXPECT_EQ(whyNot, "Not a directory");
+  const KeptGameFile made =
+      makeKeptGame(temp.path() / "state/ravenmoor/games", at(2025, 1, 1, 0, 0, 0));
+  EXPECT_EQ(made.file, nullptr);
+  EXPECT_EQ(made.whyNot, "Not a directory");
 }
 
 // Fills folder with count recordings, one a minute from 10:00, the oldest first.

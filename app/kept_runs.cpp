@@ -6,6 +6,7 @@
 #include <memory>
 
 #include "adventure/game_main.hpp"
+#include "console/printable_text.hpp"
 #include "console/replay/kept_games.hpp"
 #include "console/replay/recorder.hpp"
 #include "console/replay/recording_output.hpp"
@@ -69,11 +70,11 @@ int keepGame(const char* programName, const std::optional<std::string>& folder,
     recorder->finish(exitStatus);
     if (!recorder->good()) {
       std::fprintf(stderr, "%s: the kept game %s could not be written whole: %s\n", programName,
-                   file->path().c_str(), file->failure().c_str());
+                   printable(file->path()).c_str(), file->failure().c_str());
     }
   } else if (whyNotKept) {
     std::fprintf(stderr, "%s: this game could not be kept in %s: %s\n", programName,
-                 folder.value_or("a state folder").c_str(), whyNotKept->c_str());
+                 printable(folder.value_or("a state folder")).c_str(), whyNotKept->c_str());
   }
   return exitStatus;
 }
@@ -86,7 +87,8 @@ std::optional<std::string> lastKeptGame(const char* programName,
   }
   const std::optional<std::filesystem::path> newest = newestFinishedKeptGame(*folder);
   if (!newest) {
-    std::fprintf(stderr, "%s: no kept game to replay in %s\n", programName, folder->c_str());
+    std::fprintf(stderr, "%s: no kept game to replay in %s\n", programName,
+                 printable(*folder).c_str());
     return std::nullopt;
   }
   return newest->string();

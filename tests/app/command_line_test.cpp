@@ -165,7 +165,9 @@ TEST(CommandLineTest, WrongArgumentsSayWhatWasWrong) {
       {{"--scale", "\x1b[31mRED"}, "not \"\\x1b[31mRED\""},
       {{"--\x1b[2Jwipe"}, "unknown option --\\x1b[2Jwipe"},
       {{"a\nb\rc"}, "unexpected argument \"a\\x0ab\\x0dc\""},
-      {{"--scale=\xc2\x9b" "1m"}, "not \"\\xc2\\x9b1m\""},
+      {{"--scale=\xc2\x9b"
+        "1m"},
+       "not \"\\xc2\\x9b1m\""},
       {{"--overwrite"}, "--overwrite needs --record, --screenshot or --cast"},
       {{"--replay", "a", "--overwrite"}, "--overwrite needs --record, --screenshot or --cast"},
   };

@@ -11,8 +11,8 @@
 #include <unistd.h>
 
 #include <chrono>
-#include <ctime>
 #include <cstdlib>
+#include <ctime>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -585,8 +585,8 @@ std::string keptNameAt(std::time_t moment) {
 TEST(OutputFilesTest, AGameWhoseNameIsTakenIsKeptWholeUnderTheNextNumber) {
   struct Case {
     const char* name;
-    int games;            // played at once
-    int secondsTaken;     // from a second ago, the first name of each taken by a file not a game
+    int games;         // played at once
+    int secondsTaken;  // from a second ago, the first name of each taken by a file not a game
   };
   const Case cases[] = {
       {"the names of the next seconds taken", 1, 20},
@@ -635,6 +635,28 @@ TEST(OutputFilesTest, AGameWhoseNameIsTakenIsKeptWholeUnderTheNextNumber) {
       EXPECT_EQ(replay.err, "");
     }
   }
+}
+
+TEST(OutputFilesTest, TheLastKeptGameIsTheNewestRecordingWhateverElseHasAKeptName) {
+  Scratch scratch;
+  const fs::path folder = scratch.path() / "ravenmoor/games";
+  fs::create_directories(folder);
+  fs::copy_file(kVictory, folder / "2025-01-01-10-00-00.jsonl");
+  fs::last_write_time(folder / "2025-01-01-10-00-00.jsonl",
+                      fs::last_write_time(folder) - std::chrono::hours(1));
+  // Newer than the recording, each under a kept game's name.
+  ASSERT_EQ(mkfifo((folder / "2025-01-01-10-00-01.jsonl").c_str(), 0600), 0);
+  fs::create_directory(folder / "2025-01-01-10-00-02.jsonl");
+  writeFile(folder / "2025-01-01-10-00-03.jsonl", "");
+  writeFile(folder / "2025-01-01-10-00-04.jsonl", "the player's own notes\n");
+  const ProgramRun run = runWithoutHost(commandFor({"--replay", "last", "--headless"}, false),
+                                        {"XDG_STATE_HOME=" + scratch.path().string()});
+  ASSERT_TRUE(run.status.has_value()) << "still running: held by a pipe";
+  const ProgramRun victory =
+      runWithoutHost(commandFor({"--replay", kVictory, "--headless"}, false));
+  EXPECT_EQ(run.status, victory.status) << run.err;
+  EXPECT_EQ(run.err, "");
+  EXPECT_EQ(run.out, victory.out);
 }
 
 TEST(OutputFilesTest, TheLastKeptGameIsNoneWithoutOne) {

@@ -6,6 +6,7 @@
 #include <memory>
 
 #include "adventure/game_main.hpp"
+#include "console/forced_exit.hpp"
 #include "console/printable_text.hpp"
 #include "console/replay/kept_games.hpp"
 #include "console/replay/recorder.hpp"
@@ -50,14 +51,23 @@ int keepGame(const char* programName, const std::optional<std::string>& folder,
       whyNotKept = std::move(made.whyNot);
     } else {
       file = std::move(made.file);
+      // A process ended without waiting for the game still ends the file whole; if it cannot,
+      // it says so, and the status stays the game's own.
+      ForcedExitTail& tail = ForcedExitTail::ofThisProcess();
+      tail.arm(file->descriptor(),
+               std::string(programName) + ": the kept game " + printable(file->path()) +
+                   " could not be written whole: ",
+               0);
       recorder.emplace(file->out(),
-                       RecordingHeader{.gameVersion = kVersion, .timeOfDayMs = localTimeOfDayMs()});
+                       RecordingHeader{.gameVersion = kVersion, .timeOfDayMs = localTimeOfDayMs()},
+                       &tail);
       if (recorder->good()) {
         console.attachAnswerSeam(&*recorder);
         pruneKeptGames(*folder);
       } else {
         whyNotKept =
             file->failure().empty() ? "its first line could not be written" : file->failure();
+        tail.disarm();
         recorder.reset();
         file->discard();
         file.reset();
@@ -68,6 +78,7 @@ int keepGame(const char* programName, const std::optional<std::string>& folder,
   if (recorder) {
     // Every game that got its file ends it with its closing record.
     recorder->finish(exitStatus);
+    ForcedExitTail::ofThisProcess().disarm();
     if (!recorder->good()) {
       std::fprintf(stderr, "%s: the kept game %s could not be written whole: %s\n", programName,
                    printable(file->path()).c_str(), file->failure().c_str());

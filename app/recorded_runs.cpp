@@ -11,6 +11,7 @@
 #if RAVENMOOR_WITH_TERMINAL
 #include "app/cast_replay.hpp"
 #endif
+#include "console/forced_exit.hpp"
 #include "console/printable_text.hpp"
 #include "console/replay/headless_replay.hpp"
 #include "console/replay/page_digest.hpp"
@@ -109,10 +110,18 @@ int recordGame(const char* programName, const std::string& recordFile, ExistingF
     // Only now that the host is up: a start that fails leaves any file at that name alone.
     file = RecordingOutput::open(recordFile, existing, whyNot);
     if (!file) return;
+    // A process ended without waiting for the game still ends the file whole, or says it is not.
+    ForcedExitTail& tail = ForcedExitTail::ofThisProcess();
+    tail.arm(file->descriptor(),
+             std::string(programName) + ": the recording " + printable(recordFile) +
+                 " could not be written whole: ",
+             kRecordingIncomplete);
     recorder.emplace(file->out(),
-                     RecordingHeader{.gameVersion = kVersion, .timeOfDayMs = localTimeOfDayMs()});
+                     RecordingHeader{.gameVersion = kVersion, .timeOfDayMs = localTimeOfDayMs()},
+                     &tail);
     if (!recorder->good()) {
       whyNot = file->failure().empty() ? "its first line could not be written" : file->failure();
+      tail.disarm();
       recorder.reset();
       file->discard();
       file.reset();
@@ -129,6 +138,7 @@ int recordGame(const char* programName, const std::string& recordFile, ExistingF
   }
   if (!recorder) return exitStatus;
   recorder->finish(exitStatus);
+  ForcedExitTail::ofThisProcess().disarm();
   if (!recorder->good()) {
     // The game went on to its end; the player learns now that its recording is not whole.
     std::fprintf(stderr, "%s: the recording %s could not be written whole: %s\n", programName,

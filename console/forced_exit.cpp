@@ -4,7 +4,7 @@
 #include <signal.h>
 #include <string.h>
 #include <time.h>
-#if defined(__linux__)
+#if defined(__linux__) && !defined(__EMSCRIPTEN__)
 #include <linux/futex.h>
 #include <sys/syscall.h>
 #endif
@@ -35,7 +35,7 @@ long nanosecondsFromNow(const timespec& deadline) {
 
 // Blocks while state holds value, until deadline; false once the deadline has passed.
 bool waitWhile(std::atomic<int>& state, int value, const timespec& deadline) {
-#if defined(__linux__)
+#if defined(__linux__) && !defined(__EMSCRIPTEN__)
   while (state.load(std::memory_order_acquire) == value) {
     const long left = nanosecondsFromNow(deadline);
     if (left <= 0) return false;
@@ -50,7 +50,7 @@ bool waitWhile(std::atomic<int>& state, int value, const timespec& deadline) {
 }
 
 void wakeWaiters(std::atomic<int>& state) {
-#if defined(__linux__)
+#if defined(__linux__) && !defined(__EMSCRIPTEN__)
   syscall(SYS_futex, reinterpret_cast<int*>(&state), FUTEX_WAKE_PRIVATE, INT_MAX, nullptr, nullptr,
           0);
 #else
@@ -112,9 +112,10 @@ bool writeWhole(int descriptor, std::string_view text) {
 
 ForcedExitTail& ForcedExitTail::ofThisProcess() { return processTail; }
 
-void ForcedExitTail::arm(int descriptor, std::string cutLine, int cutStatus) {
+void ForcedExitTail::arm(int descriptor, std::string_view cutLine, int cutStatus) {
   descriptor_ = descriptor;
-  cutLine_ = std::move(cutLine);
+  cutLineLength_ = std::min(cutLine.size(), cutLine_.size());
+  std::copy_n(cutLine.begin(), cutLineLength_, cutLine_.begin());
   cutStatus_ = cutStatus;
   whole_ = false;
   cutShort_ = false;
@@ -211,7 +212,7 @@ bool ForcedExitTail::take() noexcept {
 int ForcedExitTail::cut(int status, int messages, std::string_view reason) noexcept {
   char line[8192];
   FixedText text{line, sizeof line - 1};
-  text.add(cutLine_);
+  text.add(std::string_view(cutLine_.data(), cutLineLength_));
   text.add(reason);
   line[text.length++] = '\n';
   writeWithoutWaiting(messages, std::string_view(line, text.length));

@@ -9,7 +9,6 @@
 #include <array>
 #include <atomic>
 #include <cstddef>
-#include <string>
 #include <string_view>
 
 namespace ravenmoor {
@@ -23,9 +22,10 @@ class ForcedExitTail {
   static ForcedExitTail& ofThisProcess();
 
   // Before the first write, on the writer's thread: the file is descriptor; cutLine begins the
-  // line said when the file cannot be made whole (the reason follows it); cutStatus is the
-  // status that replaces 0 then (0 for a file whose loss changes no status).
-  void arm(int descriptor, std::string cutLine, int cutStatus);
+  // line said when the file cannot be made whole (the reason follows it; a path longer than any
+  // real one is cut); cutStatus is the status that replaces 0 then (0 for a file whose loss
+  // changes no status).
+  void arm(int descriptor, std::string_view cutLine, int cutStatus);
   // After the last write, before the file is closed; the writer's thread. When a forced exit has
   // the file already, this waits for the process to end, so the file stays open under it.
   void disarm();
@@ -50,6 +50,7 @@ class ForcedExitTail {
   enum State : int { kDisarmed, kIdle, kWriting, kWritingWanted, kTaken };
   static constexpr std::size_t kTailBytes = 1024;
   static constexpr std::size_t kReasonBytes = 256;
+  static constexpr std::size_t kCutLineBytes = 4096 + 256;
 
   void release();
   bool take() noexcept;
@@ -60,7 +61,8 @@ class ForcedExitTail {
   // Written by the writer only between beginWrite and its endWrite, read by a forced exit only
   // once it has the file; the descriptor and cutLine_ only while disarmed.
   int descriptor_ = -1;
-  std::string cutLine_;
+  std::array<char, kCutLineBytes> cutLine_{};
+  std::size_t cutLineLength_ = 0;
   int cutStatus_ = 0;
   bool whole_ = false;
   bool cutShort_ = false;

@@ -14,7 +14,7 @@
 
 #include "console/forced_exit.hpp"
 
-// glibc names the field that aims a timer's signal at one thread only in its own headers.
+// The field that aims a timer's signal at one thread, under the name the C library leaves out.
 #ifndef sigev_notify_thread_id
 #define sigev_notify_thread_id _sigev_un._tid
 #endif

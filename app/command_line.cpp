@@ -2,6 +2,8 @@
 
 #include <getopt.h>
 
+#include "console/printable_text.hpp"
+
 namespace ravenmoor {
 
 namespace {
@@ -46,7 +48,7 @@ std::string emptyFileNameError(std::string_view option) {
 
 std::string scaleValueError(std::string_view what, std::string_view value) {
   return std::string(what) + " takes a whole number from 1 to " + std::to_string(kLargestScale) +
-         " or \"auto\", not \"" + std::string(value) + "\"";
+         " or \"auto\", not \"" + printable(value) + "\"";
 }
 
 // Options that only make sense together; empty when the combination is fine.
@@ -110,6 +112,10 @@ ParsedCommandLine parseCommandLine(int argc, char* argv[]) {
         commandLine.recordFile = optarg;
         break;
       case kReplay:
+        if (*optarg == '\0') {
+          parsed.error = emptyFileNameError("--replay");
+          return parsed;
+        }
         commandLine.replayFile = optarg;
         break;
       case kHeadless:
@@ -136,15 +142,15 @@ ParsedCommandLine parseCommandLine(int argc, char* argv[]) {
         commandLine.castFile = optarg;
         break;
       case ':':
-        parsed.error = std::string("option ") + argv[optind - 1] + " needs a value";
+        parsed.error = "option " + printable(argv[optind - 1]) + " needs a value";
         return parsed;
       default:
-        parsed.error = std::string("unknown option ") + argv[optind - 1];
+        parsed.error = "unknown option " + printable(argv[optind - 1]);
         return parsed;
     }
   }
   if (optind < argc) {
-    parsed.error = std::string("unexpected argument \"") + argv[optind] + "\"";
+    parsed.error = "unexpected argument \"" + printable(argv[optind]) + "\"";
     return parsed;
   }
   parsed.error = combinationError(commandLine);

@@ -6,6 +6,8 @@
 #include <memory>
 
 #include "adventure/game_main.hpp"
+#include "console/forced_exit.hpp"
+#include "console/printable_text.hpp"
 #include "console/replay/kept_games.hpp"
 #include "console/replay/recorder.hpp"
 #include "console/replay/recording_output.hpp"
@@ -39,19 +41,33 @@ int keepGame(const char* programName, const std::optional<std::string>& folder,
   // Made and written on the game thread, read here once it has ended.
   std::unique_ptr<RecordingOutput> file;
   std::optional<Recorder> recorder;
-  std::string whyNot;
+  // Set only where keeping fails, from that failure's own result.
+  std::optional<std::string> whyNotKept;
   const int exitStatus = runGame([&](Console& console) {
     // Only now that the host is up: a game that never shows is not kept.
     if (!folder) {
-      whyNot = kNoFolder;
-    } else if ((file = makeKeptGame(*folder, localTimeNow(), whyNot))) {
+      whyNotKept = kNoFolder;
+    } else if (KeptGameFile made = makeKeptGame(*folder, localTimeNow()); !made.file) {
+      whyNotKept = std::move(made.whyNot);
+    } else {
+      file = std::move(made.file);
+      // A process ended without waiting for the game still ends the file whole; if it cannot,
+      // it says so, and the status stays the game's own.
+      ForcedExitTail& tail = ForcedExitTail::ofThisProcess();
+      tail.arm(file->descriptor(),
+               std::string(programName) + ": the kept game " + printable(file->path()) +
+                   " could not be written whole: ",
+               0);
       recorder.emplace(file->out(),
-                       RecordingHeader{.gameVersion = kVersion, .timeOfDayMs = localTimeOfDayMs()});
+                       RecordingHeader{.gameVersion = kVersion, .timeOfDayMs = localTimeOfDayMs()},
+                       &tail);
       if (recorder->good()) {
         console.attachAnswerSeam(&*recorder);
         pruneKeptGames(*folder);
       } else {
-        whyNot = file->failure().empty() ? "its first line could not be written" : file->failure();
+        whyNotKept =
+            file->failure().empty() ? "its first line could not be written" : file->failure();
+        tail.disarm();
         recorder.reset();
         file->discard();
         file.reset();
@@ -59,15 +75,17 @@ int keepGame(const char* programName, const std::optional<std::string>& folder,
     }
     ravenmoor::main(console);
   });
-  if (!whyNot.empty()) {
-    std::fprintf(stderr, "%s: this game could not be kept in %s: %s\n", programName,
-                 folder.value_or("a state folder").c_str(), whyNot.c_str());
-  } else if (recorder) {
+  if (recorder) {
+    // Every game that got its file ends it with its closing record.
     recorder->finish(exitStatus);
+    ForcedExitTail::ofThisProcess().disarm();
     if (!recorder->good()) {
       std::fprintf(stderr, "%s: the kept game %s could not be written whole: %s\n", programName,
-                   file->path().c_str(), file->failure().c_str());
+                   printable(file->path()).c_str(), file->failure().c_str());
     }
+  } else if (whyNotKept) {
+    std::fprintf(stderr, "%s: this game could not be kept in %s: %s\n", programName,
+                 printable(folder.value_or("a state folder")).c_str(), whyNotKept->c_str());
   }
   return exitStatus;
 }
@@ -80,7 +98,8 @@ std::optional<std::string> lastKeptGame(const char* programName,
   }
   const std::optional<std::filesystem::path> newest = newestFinishedKeptGame(*folder);
   if (!newest) {
-    std::fprintf(stderr, "%s: no kept game to replay in %s\n", programName, folder->c_str());
+    std::fprintf(stderr, "%s: no kept game to replay in %s\n", programName,
+                 printable(*folder).c_str());
     return std::nullopt;
   }
   return newest->string();

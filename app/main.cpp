@@ -10,6 +10,7 @@
 #include "adventure/game_main.hpp"
 #include "app/command_line.hpp"
 #include "app/optional_parts.hpp"
+#include "console/printable_text.hpp"
 #include "ravenmoor_version.hpp"
 #if RAVENMOOR_WITH_RECORDINGS
 #include "app/kept_runs.hpp"
@@ -45,7 +46,10 @@ const char* programNameOf(const char* argv0) {
 }  // namespace
 
 int main(int argc, char* argv[]) {
-  const char* programName = argc > 0 ? programNameOf(argv[0]) : "ravenmoor";
+  // Starts every message: as printable as the rest of them, whatever the program was called.
+  const std::string shownProgramName =
+      ravenmoor::printable(argc > 0 ? programNameOf(argv[0]) : "ravenmoor");
+  const char* programName = shownProgramName.c_str();
   const ravenmoor::ParsedCommandLine parsed = ravenmoor::parseCommandLine(argc, argv);
   if (!parsed.commandLine) {
     std::fprintf(stderr, "%s: %s\nTry '%s --help' for more information.\n", programName,

@@ -2,6 +2,8 @@
 
 #include <sys/stat.h>
 
+#include "console/printable_text.hpp"
+
 namespace ravenmoor {
 
 namespace {
@@ -15,22 +17,23 @@ bool sameFile(const struct stat& a, const struct stat& b) {
 
 std::string outputRefusal(const std::string& target, ExistingFile existing,
                           const std::string& replayedFile) {
+  const std::string shown = printable(target);
   struct stat status {};
   if (stat(target.c_str(), &status) != 0) {
     // A link to nothing would make a file somewhere else than the player named.
     struct stat link {};
-    if (lstat(target.c_str(), &link) == 0) return target + " is a link to nothing";
+    if (lstat(target.c_str(), &link) == 0) return shown + " is a link to nothing";
     // Nothing there, or nothing that can be looked at: the write says what is wrong.
     return {};
   }
   struct stat replayed {};
   if (!replayedFile.empty() && stat(replayedFile.c_str(), &replayed) == 0 &&
       sameFile(status, replayed)) {
-    return target + " is the recording being replayed";
+    return shown + " is the recording being replayed";
   }
-  if (!S_ISREG(status.st_mode)) return target + " exists and is not a regular file";
+  if (!S_ISREG(status.st_mode)) return shown + " exists and is not a regular file";
   if (existing == ExistingFile::keep) {
-    return target + " already exists (--overwrite replaces it)";
+    return shown + " already exists (--overwrite replaces it)";
   }
   return {};
 }

@@ -11,12 +11,14 @@
 #if RAVENMOOR_WITH_TERMINAL
 #include "app/cast_replay.hpp"
 #endif
+#include "console/forced_exit.hpp"
+#include "console/printable_text.hpp"
 #include "console/replay/headless_replay.hpp"
 #include "console/replay/page_digest.hpp"
 #include "console/replay/recorder.hpp"
 #include "console/replay/recording_file.hpp"
-#include "console/replay/recording_output.hpp"
 #include "console/replay/recording_format.hpp"
+#include "console/replay/recording_output.hpp"
 #include "console/replay/replayer.hpp"
 #if RAVENMOOR_WITH_PNG
 #include "console/screenshot/png_file.hpp"
@@ -46,10 +48,11 @@ std::optional<Recording> loadRecording(const char* programName, const std::strin
   ReadResult read = readRecordingFile(file);
   if (!read.recording) {
     if (read.error.line == 0) {
-      std::fprintf(stderr, "%s: %s: %s\n", programName, file.c_str(), read.error.message.c_str());
-    } else {
-      std::fprintf(stderr, "%s: %s, line %d: %s\n", programName, file.c_str(), read.error.line,
+      std::fprintf(stderr, "%s: %s: %s\n", programName, printable(file).c_str(),
                    read.error.message.c_str());
+    } else {
+      std::fprintf(stderr, "%s: %s, line %d: %s\n", programName, printable(file).c_str(),
+                   read.error.line, read.error.message.c_str());
     }
     return std::nullopt;
   }
@@ -58,15 +61,15 @@ std::optional<Recording> loadRecording(const char* programName, const std::strin
     std::fprintf(stderr,
                  "%s: warning: %s was recorded by version %s of the game, this is version %s; "
                  "the replay may differ\n",
-                 programName, file.c_str(), shownText(madeBy).c_str(), kVersion);
+                 programName, printable(file).c_str(), shownText(madeBy).c_str(), kVersion);
   }
   return std::move(read.recording);
 }
 
 void reportOutcome(const char* programName, const std::string& file, const ReplayOutcome& outcome) {
   if (outcome.problem.empty()) return;
-  std::fprintf(stderr, "%s: %s, line %d: %s\n", programName, file.c_str(), outcome.problemLine,
-               outcome.problem.c_str());
+  std::fprintf(stderr, "%s: %s, line %d: %s\n", programName, printable(file).c_str(),
+               outcome.problemLine, outcome.problem.c_str());
 }
 
 #if RAVENMOOR_WITH_TERMINAL
@@ -76,19 +79,19 @@ std::optional<HeadlessReplay> writeCast(const char* programName, const Recording
                                         const std::string& castFile, ExistingFile existing) {
   WholeFileWriter file(castFile, existing);
   if (!file.good()) {
-    std::fprintf(stderr, "%s: cannot write the cast %s: %s\n", programName, castFile.c_str(),
-                 file.failure().c_str());
+    std::fprintf(stderr, "%s: cannot write the cast %s: %s\n", programName,
+                 printable(castFile).c_str(), file.failure().c_str());
     return std::nullopt;
   }
   CastReplay cast = replayIntoCast(recording, file.out());
   if (!cast.whyNot.empty()) {
-    std::fprintf(stderr, "%s: cannot make the cast %s: %s\n", programName, castFile.c_str(),
-                 cast.whyNot.c_str());
+    std::fprintf(stderr, "%s: cannot make the cast %s: %s\n", programName,
+                 printable(castFile).c_str(), cast.whyNot.c_str());
     return std::nullopt;
   }
   if (!file.commit()) {
     std::fprintf(stderr, "%s: the cast %s could not be written: %s\n", programName,
-                 castFile.c_str(), file.failure().c_str());
+                 printable(castFile).c_str(), file.failure().c_str());
     return std::nullopt;
   }
   return std::move(cast.replay);
@@ -107,10 +110,18 @@ int recordGame(const char* programName, const std::string& recordFile, ExistingF
     // Only now that the host is up: a start that fails leaves any file at that name alone.
     file = RecordingOutput::open(recordFile, existing, whyNot);
     if (!file) return;
+    // A process ended without waiting for the game still ends the file whole, or says it is not.
+    ForcedExitTail& tail = ForcedExitTail::ofThisProcess();
+    tail.arm(file->descriptor(),
+             std::string(programName) + ": the recording " + printable(recordFile) +
+                 " could not be written whole: ",
+             kRecordingIncomplete);
     recorder.emplace(file->out(),
-                     RecordingHeader{.gameVersion = kVersion, .timeOfDayMs = localTimeOfDayMs()});
+                     RecordingHeader{.gameVersion = kVersion, .timeOfDayMs = localTimeOfDayMs()},
+                     &tail);
     if (!recorder->good()) {
       whyNot = file->failure().empty() ? "its first line could not be written" : file->failure();
+      tail.disarm();
       recorder.reset();
       file->discard();
       file.reset();
@@ -121,16 +132,17 @@ int recordGame(const char* programName, const std::string& recordFile, ExistingF
     ravenmoor::main(console);
   });
   if (!whyNot.empty()) {
-    std::fprintf(stderr, "%s: cannot record into %s: %s\n", programName, recordFile.c_str(),
-                 whyNot.c_str());
+    std::fprintf(stderr, "%s: cannot record into %s: %s\n", programName,
+                 printable(recordFile).c_str(), whyNot.c_str());
     return kRecordingUnusable;
   }
   if (!recorder) return exitStatus;
   recorder->finish(exitStatus);
+  ForcedExitTail::ofThisProcess().disarm();
   if (!recorder->good()) {
     // The game went on to its end; the player learns now that its recording is not whole.
     std::fprintf(stderr, "%s: the recording %s could not be written whole: %s\n", programName,
-                 recordFile.c_str(), file->failure().c_str());
+                 printable(recordFile).c_str(), file->failure().c_str());
     return exitStatus != 0 ? exitStatus : kRecordingIncomplete;
   }
   return exitStatus;
@@ -184,7 +196,7 @@ int replayGameHeadless(const char* programName, const std::string& replayFile,
   if (!screenshotFile.empty() &&
       !writePng(screenshotFile, replay.finalPage0, scale, existing, whyNot)) {
     std::fprintf(stderr, "%s: cannot save the screen to %s: %s\n", programName,
-                 screenshotFile.c_str(), whyNot.c_str());
+                 printable(screenshotFile).c_str(), whyNot.c_str());
     return kRecordingUnusable;
   }
 #else

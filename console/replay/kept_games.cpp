@@ -39,8 +39,8 @@ std::optional<NameParts> partsOf(std::string_view name) {
   }
   name.remove_suffix(kExtension.size());
   for (std::size_t at = 0; at < kStampLength; ++at) {
-    const bool dash = std::find(std::begin(kStampDashes), std::end(kStampDashes), at) !=
-                      std::end(kStampDashes);
+    const bool dash =
+        std::find(std::begin(kStampDashes), std::end(kStampDashes), at) != std::end(kStampDashes);
     if (dash ? name[at] != '-' : !isDigit(name[at])) return std::nullopt;
   }
   NameParts parts{std::string(name.substr(0, kStampLength))};
@@ -79,10 +79,59 @@ bool makeFolder(const fs::path& folder, std::string& whyNot) {
   return true;
 }
 
+// What the folder's listing found under a kept game's name, from lstat alone.
+struct ListedGame {
+  fs::path path;
+  NameParts name;
+  timespec modified{};
+  dev_t device = 0;
+  ino_t inode = 0;
+};
+
+// No recording is shorter than the part of its header that names the format.
+constexpr std::size_t kShortestHeaderBytes =
+    std::string_view(R"({"format":"")").size() + std::string_view(kRecordingFormatName).size() + 2;
+
+bool newerFirst(const ListedGame& a, const ListedGame& b) {
+  if (a.modified.tv_sec != b.modified.tv_sec) return a.modified.tv_sec > b.modified.tv_sec;
+  if (a.modified.tv_nsec != b.modified.tv_nsec) return a.modified.tv_nsec > b.modified.tv_nsec;
+  // Written within the same tick of the file system's clock: the name's own order.
+  if (a.name.stamp != b.name.stamp) return a.name.stamp > b.name.stamp;
+  return a.name.number > b.name.number;
+}
+
+// The regular files named as kept games that could hold a recording, newest first. Nothing is
+// opened: a device, a pipe, a folder, a link or an empty file is told by its status alone.
+std::vector<ListedGame> listKeptGames(const fs::path& folder) {
+  std::vector<ListedGame> found;
+  std::error_code error;
+  for (fs::directory_iterator entry(folder, error), end; !error && entry != end;
+       entry.increment(error)) {
+    std::optional<NameParts> name = partsOf(entry->path().filename().string());
+    if (!name) continue;
+    struct stat status {};
+    if (lstat(entry->path().c_str(), &status) != 0 || !S_ISREG(status.st_mode)) continue;
+    if (status.st_size < static_cast<off_t>(kShortestHeaderBytes)) continue;
+    found.push_back(
+        ListedGame{entry->path(), std::move(*name), status.st_mtim, status.st_dev, status.st_ino});
+  }
+  std::sort(found.begin(), found.end(), newerFirst);
+  return found;
+}
+
+// The listed file opened for reading, or nothing when it is no longer the regular file that was
+// listed (replaced in between by a link, a pipe or another file).
 class OpenFile {
  public:
-  explicit OpenFile(const fs::path& path)
-      : fd_(::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK)) {}
+  explicit OpenFile(const ListedGame& game)
+      : fd_(::open(game.path.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK | O_NOFOLLOW)) {
+    struct stat status {};
+    if (fd_ >= 0 && (fstat(fd_, &status) != 0 || !S_ISREG(status.st_mode) ||
+                     status.st_dev != game.device || status.st_ino != game.inode)) {
+      close(fd_);
+      fd_ = -1;
+    }
+  }
   ~OpenFile() {
     if (fd_ >= 0) close(fd_);
   }
@@ -94,10 +143,8 @@ class OpenFile {
   int fd_;
 };
 
-// Whether the open file is a regular one whose first line is a recording's header.
+// Whether the open file's first line is a recording's header.
 bool holdsRecording(int fd) {
-  struct stat status {};
-  if (fstat(fd, &status) != 0 || !S_ISREG(status.st_mode)) return false;
   std::string line;
   char chunk[4096];
   while (line.size() <= kLongestLineBytes) {
@@ -144,56 +191,66 @@ std::string keptGameName(const std::tm& startedAt, int number) {
 bool isKeptGameName(std::string_view name) { return partsOf(name).has_value(); }
 
 std::vector<fs::path> keptGamesNewestFirst(const fs::path& folder) {
-  std::vector<std::pair<NameParts, fs::path>> found;
-  std::error_code error;
-  for (fs::directory_iterator entry(folder, error), end; !error && entry != end;
-       entry.increment(error)) {
-    const std::string name = entry->path().filename().string();
-    if (std::optional<NameParts> parts = partsOf(name)) found.emplace_back(*parts, entry->path());
-  }
-  std::sort(found.begin(), found.end(), [](const auto& a, const auto& b) {
-    if (a.first.stamp != b.first.stamp) return a.first.stamp > b.first.stamp;
-    return a.first.number > b.first.number;
-  });
   std::vector<fs::path> newestFirst;
-  newestFirst.reserve(found.size());
-  for (auto& [parts, path] : found) newestFirst.push_back(std::move(path));
+  for (ListedGame& game : listKeptGames(folder)) newestFirst.push_back(std::move(game.path));
   return newestFirst;
 }
 
-std::unique_ptr<RecordingOutput> makeKeptGame(const fs::path& folder, const std::tm& startedAt,
-                                              std::string& whyNot) {
-  if (!makeFolder(folder, whyNot)) return nullptr;
+KeptGameFile makeKeptGame(const fs::path& folder, const std::tm& startedAt) {
+  KeptGameFile made;
+  if (!makeFolder(folder, made.whyNot)) return made;
   for (int number = 1; number <= kMostNumbersTried; ++number) {
+    // Each attempt's reason is its own: a name found taken says nothing about the next one.
+    std::string whyNot;
     bool nameTaken = false;
-    std::unique_ptr<RecordingOutput> file = RecordingOutput::open(
-        (folder / keptGameName(startedAt, number)).string(), ExistingFile::keep, whyNot,
-        &nameTaken);
-    if (file || !nameTaken) return file;
+    made.file = RecordingOutput::open((folder / keptGameName(startedAt, number)).string(),
+                                      ExistingFile::keep, whyNot, &nameTaken);
+    if (made.file) return made;
+    if (!nameTaken) {
+      made.whyNot = std::move(whyNot);
+      return made;
+    }
   }
-  whyNot = "every name for this second is taken";
-  return nullptr;
+  made.whyNot = "every name for this second is taken";
+  return made;
 }
 
 void pruneKeptGames(const fs::path& folder, int keep) {
-  const std::vector<fs::path> games = keptGamesNewestFirst(folder);
-  for (std::size_t at = static_cast<std::size_t>(std::max(keep, 0)); at < games.size(); ++at) {
-    const OpenFile file(games[at]);
+  keep = std::max(keep, 0);
+  const int mostOpened = keep + kPruningLooksBeyond;
+  int opened = 0;
+  int recordingsKept = 0;
+  for (const ListedGame& game : listKeptGames(folder)) {
+    if (opened == mostOpened) break;
+    const OpenFile file(game);
     if (file.get() < 0) continue;
+    ++opened;
+    if (recordingsKept < keep) {
+      // A game still being recorded counts among the newest too: it holds its header already.
+      if (holdsRecording(file.get())) ++recordingsKept;
+      continue;
+    }
     // Held for as long as the check and the removal take, so no game can start recording into it
     // in between; a game that holds it now is still being played.
     if (flock(file.get(), LOCK_EX | LOCK_NB) != 0) continue;
     if (!holdsRecording(file.get())) continue;
-    unlink(games[at].c_str());
+    // Only the file that was looked into: not another that has taken its name since.
+    struct stat status {};
+    if (lstat(game.path.c_str(), &status) != 0 || status.st_dev != game.device ||
+        status.st_ino != game.inode) {
+      continue;
+    }
+    unlink(game.path.c_str());
   }
 }
 
 std::optional<fs::path> newestFinishedKeptGame(const fs::path& folder) {
-  for (const fs::path& game : keptGamesNewestFirst(folder)) {
+  for (const ListedGame& game : listKeptGames(folder)) {
     const OpenFile file(game);
     if (file.get() < 0) continue;
     if (flock(file.get(), LOCK_SH | LOCK_NB) != 0) continue;
-    return game;
+    if (!holdsRecording(file.get())) continue;
+    return game.path;
   }
   return std::nullopt;
 }

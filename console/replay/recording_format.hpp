@@ -21,6 +21,10 @@ namespace ravenmoor {
 std::string headerLine(const RecordingHeader& header);
 // One line of JSON for record, with "t" counted from previousMs; without the newline.
 std::string recordLine(const Record& record, std::int64_t previousMs);
+// The closing record's line at the moment of the record before it, around its exit status: what
+// a forced end fills in without formatting JSON.
+inline constexpr std::string_view kEndLineBeforeStatus = "{\"end\":";
+inline constexpr std::string_view kEndLineAfterStatus = "}";
 
 // Bounds of a file that is read at all. A ten-minute game is about 0.7 MB, its longest line under
 // 100 bytes; these leave room for any real game and keep what a file can cost small.

@@ -20,10 +20,12 @@ class RecordingOutput {
   // regular file; it is emptied once the lock is held, never before. nameTaken, when given, is
   // set when a kept file already had the name.
   static std::unique_ptr<RecordingOutput> open(const std::string& path, ExistingFile existing,
-                                             std::string& whyNot, bool* nameTaken = nullptr);
+                                               std::string& whyNot, bool* nameTaken = nullptr);
 
   std::ostream& out() { return stream_; }
   const std::string& path() const { return path_; }
+  // The file's descriptor, for a forced exit's last write; the stream keeps owning it.
+  int descriptor() const { return stream_.descriptor(); }
   // The system's reason for the first write that failed; empty while none has.
   const std::string& failure() const { return stream_.failure(); }
   // Takes the file away again: for a file this game made that holds nothing worth keeping.

@@ -7,6 +7,7 @@
 #include <thread>
 
 #include "console/host/host_loop_step.hpp"
+#include "console/printable_text.hpp"
 #include "console/screenshot/png_file.hpp"
 #include "console/screenshot/screenshot_file.hpp"
 #include "console/sdl/exit_watchdog.hpp"
@@ -118,9 +119,9 @@ void EventLoop::saveScreenshot() {
   std::string whyNot;
   // The name was free a moment ago; a file that has taken it since is kept all the same.
   if (writePng(path, window_.shownPicture(), window_.shownScale(), ExistingFile::keep, whyNot)) {
-    std::fprintf(stderr, "ravenmoor: saved the screen to %s\n", path.c_str());
+    std::fprintf(stderr, "ravenmoor: saved the screen to %s\n", printable(path).c_str());
   } else {
-    std::fprintf(stderr, "ravenmoor: cannot save the screen to %s: %s\n", path.c_str(),
+    std::fprintf(stderr, "ravenmoor: cannot save the screen to %s: %s\n", printable(path).c_str(),
                  whyNot.c_str());
   }
 }

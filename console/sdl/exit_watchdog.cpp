@@ -12,6 +12,13 @@
 #include <cstdint>
 #include <utility>
 
+#include "console/forced_exit.hpp"
+
+// The field that aims a timer's signal at one thread, under the name the C library leaves out.
+#ifndef sigev_notify_thread_id
+#define sigev_notify_thread_id _sigev_un._tid
+#endif
+
 namespace ravenmoor {
 
 namespace {
@@ -55,7 +62,7 @@ void armLimit(std::chrono::milliseconds limit) {
 void onEndSignal(int) {
   const int savedErrno = errno;
   const int now = phase.load();
-  if (now == kStartingUp) _exit(0);
+  if (now == kStartingUp) forcedExit(0);
   if (now == kUnguarded) {
     errno = savedErrno;
     return;
@@ -70,14 +77,12 @@ void onEndSignal(int) {
 
 void onLimitPassed(int) {
   switch (phase.load()) {
-    case kStartingUp: {
-      const ssize_t written =
-          write(STDERR_FILENO, startUpTimeoutLine.data(), startUpTimeoutLine.size());
-      static_cast<void>(written);
-      _exit(1);
-    }
+    case kStartingUp:
+      writeWithoutWaiting(STDERR_FILENO, startUpTimeoutLine);
+      forcedExit(1);
     case kEnding:
-      _exit(0);
+      // The close did not finish in time: the recording ends as the close would have ended it.
+      forcedExit(0);
     default:
       return;  // a start-up limit that passed just as the window opened
   }
@@ -103,7 +108,10 @@ ExitWatchdog::ExitWatchdog(std::chrono::milliseconds startUpLimit, std::string t
   SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
   startUpTimeoutLine = std::move(timeoutLine);
   sigevent onExpiry{};
-  onExpiry.sigev_notify = SIGEV_SIGNAL;
+  // At this thread, the main one, which never writes the game's recording while the game runs:
+  // the forced exit that the limit brings may wait for a write of the game thread to finish.
+  onExpiry.sigev_notify = SIGEV_THREAD_ID;
+  onExpiry.sigev_notify_thread_id = gettid();
   onExpiry.sigev_signo = SIGALRM;
   // Without a timer (the system is out of them) the game still runs, only without the limits.
   haveLimitTimer = timer_create(CLOCK_MONOTONIC, &onExpiry, &limitTimer) == 0;

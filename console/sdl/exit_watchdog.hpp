@@ -2,7 +2,8 @@
 // holding the program. While the window opens, a signal ends the process at once with status 0,
 // and a start-up that takes too long ends it with status 1 and the caller's line. Once the game
 // runs, a signal asks for the close as the close button does, and the process is gone within
-// kCloseLimit even when the window cannot be closed in that time. Process-wide state (the signal
+// kCloseLimit even when the window cannot be closed in that time; a process ended by a limit ends
+// the game's recording first (forcedExit). Process-wide state (the signal
 // handlers and one timer), owned by one ExitWatchdog at a time on the main thread and armed from
 // the main thread and from the handlers.
 #pragma once

@@ -4,22 +4,25 @@
 #include <unistd.h>
 
 #include <atomic>
+#include <string_view>
+
+#include "console/forced_exit.hpp"
 
 namespace ravenmoor {
 
 namespace {
 
-constexpr char kLostDisplayLine[] = "ravenmoor: lost the connection to the display\n";
+constexpr std::string_view kLostDisplayLine = "ravenmoor: lost the connection to the display\n";
 
 std::atomic<bool> displayLost{false};
 
 // Runs on any thread that finds the connection broken; must not return, or the X library exits.
 int onDisplayLost(Display*) {
   if (!displayLost.exchange(true)) {
-    // Only async-signal-safe calls: another thread may be anywhere, holding any lock.
-    const ssize_t written = write(STDERR_FILENO, kLostDisplayLine, sizeof kLostDisplayLine - 1);
-    static_cast<void>(written);
-    _exit(1);
+    // Only async-signal-safe calls: another thread may be anywhere, holding any lock. The game
+    // is gone with the window, as if closed: its recording ends so, with this status.
+    writeWithoutWaiting(STDERR_FILENO, kLostDisplayLine);
+    forcedExit(1);
   }
   // The first thread is ending the process already; this one only waits to be ended with it.
   for (;;) pause();

@@ -14,6 +14,7 @@
 #include <system_error>
 #include <utility>
 
+#include "console/forced_exit.hpp"
 #include "console/terminal/terminal_give_back.hpp"
 #include "console/terminal/terminal_signals.hpp"
 
@@ -98,9 +99,10 @@ void CloseSignalWatch::watch() {
   onClose_();
   if (readableBefore(stopDescriptor_, Clock::now() + kCloseLimit)) return;
   // The main thread did not bring the game to its end in time: it may be stuck in a write to a
-  // terminal that reads nothing. End here, with the status the close would have given.
+  // terminal that reads nothing. End here, with the status the close would have given, and the
+  // recording ended as the close would have ended it.
   TerminalGiveBack::inEmergency();
-  _exit(0);
+  forcedExit(0);
 }
 
 }  // namespace ravenmoor

@@ -3,7 +3,7 @@
 // suspended terminal), and such a signal must still end the program. The first one asks for the
 // close; when the program has not stopped the watch within a quarter of a second after it, the
 // watch gives the terminal back without waiting on it and ends the process with status 0, the
-// close's own.
+// close's own, after the recording's end (forcedExit).
 #pragma once
 
 #include <functional>

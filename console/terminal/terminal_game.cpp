@@ -4,10 +4,13 @@
 #include <cstring>
 #include <exception>
 
+#include "console/printable_text.hpp"
+
 namespace ravenmoor {
 
 int cannotUseTerminal(const std::string& reason) {
-  std::fprintf(stderr, "ravenmoor: cannot play in this terminal: %s\n", reason.c_str());
+  // The reason may name the terminal type, which comes from outside.
+  std::fprintf(stderr, "ravenmoor: cannot play in this terminal: %s\n", printable(reason).c_str());
   return 1;
 }
 

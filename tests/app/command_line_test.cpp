@@ -159,6 +159,15 @@ TEST(CommandLineTest, WrongArgumentsSayWhatWasWrong) {
       {{"--replay", "a", "--headless", "--screenshot", ""},
        "--screenshot needs a file name, not an empty value"},
       {{"--replay", "a", "--cast="}, "--cast needs a file name, not an empty value"},
+      {{"--replay", ""}, "--replay needs a file name, not an empty value"},
+      {{"--replay=", "--headless"}, "--replay needs a file name, not an empty value"},
+      // What the player typed is shown whole, but a control character cannot reach the terminal.
+      {{"--scale", "\x1b[31mRED"}, "not \"\\x1b[31mRED\""},
+      {{"--\x1b[2Jwipe"}, "unknown option --\\x1b[2Jwipe"},
+      {{"a\nb\rc"}, "unexpected argument \"a\\x0ab\\x0dc\""},
+      {{"--scale=\xc2\x9b"
+        "1m"},
+       "not \"\\xc2\\x9b1m\""},
       {{"--overwrite"}, "--overwrite needs --record, --screenshot or --cast"},
       {{"--replay", "a", "--overwrite"}, "--overwrite needs --record, --screenshot or --cast"},
   };
@@ -168,6 +177,7 @@ TEST(CommandLineTest, WrongArgumentsSayWhatWasWrong) {
     EXPECT_FALSE(parsed.commandLine.has_value());
     EXPECT_NE(parsed.error.find(c.errorContains), std::string::npos) << parsed.error;
     EXPECT_EQ(parsed.error.find('\n'), std::string::npos) << "one line only: " << parsed.error;
+    EXPECT_EQ(parsed.error.find('\x1b'), std::string::npos) << "an escape shown raw";
   }
 }
 
@@ -193,6 +203,10 @@ TEST(CommandLineTest, TheScaleVariableCountsOnlyWithoutAScaleOption) {
        "2x",
        std::nullopt,
        "RAVENMOOR_SCALE takes a whole number from 1 to 8 or \"auto\", not \"2x\""},
+      {{},
+       "\x1b]0;title\x07",
+       std::nullopt,
+       "RAVENMOOR_SCALE takes a whole number from 1 to 8 or \"auto\", not \"\\x1b]0;title\\x07\""},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.variable == nullptr ? "unset" : c.variable);

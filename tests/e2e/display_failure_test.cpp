@@ -1,11 +1,14 @@
 // The X server fails under the running game: when it dies, the game ends in one orderly way with
 // one message and status 1; when it is stopped, a signal still ends the game with status 0.
+// Either way the game's kept recording replays to its end, with the status the game ended with.
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <unistd.h>
 
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
+#include <filesystem>
 #include <thread>
 
 #include "game_window.hpp"
@@ -17,8 +20,17 @@ using namespace std::chrono_literals;
 
 class DisplayFailureTest : public GameWindowTest {
  protected:
+  void TearDown() override {
+    GameWindowTest::TearDown();
+    std::error_code ignored;
+    std::filesystem::remove_all(stateHome_, ignored);
+  }
   std::vector<std::pair<int, int>> gameDescriptors() override {
     return {{standardError_.writeEnd, STDERR_FILENO}};
+  }
+  // The game is kept in a state folder of the test's own, where it is the only one.
+  std::vector<std::string> gameEnvironment() override {
+    return {"XDG_STATE_HOME=" + stateHome_.string()};
   }
 
   std::string standardError() {
@@ -26,7 +38,32 @@ class DisplayFailureTest : public GameWindowTest {
     return standardError_.read(2s);
   }
 
+  // The kept game replayed without a window, as `--replay last --headless` does: expects it to
+  // run to its closing record and end with status.
+  void expectKeptGameReplaysToItsEnd(int status) {
+    Pipe out;
+    Pipe err;
+    ChildSetup setup;
+    setup.arguments = {RAVENMOOR_BINARY, "--replay", "last", "--headless"};
+    setup.setEnvironment = gameEnvironment();
+    setup.unsetEnvironment = {"DISPLAY"};
+    setup.descriptors = {{out.writeEnd, STDOUT_FILENO}, {err.writeEnd, STDERR_FILENO}};
+    ChildProcess replay(setup);
+    out.closeWriteEnd();
+    err.closeWriteEnd();
+    const std::string printed = out.read(20s);
+    const std::string said = err.read(2s);
+    EXPECT_EQ(replay.waitForExit(20s), status) << said;
+    EXPECT_EQ(said, "") << "the kept game does not replay to its end";
+    EXPECT_EQ(printed.rfind("exit status " + std::to_string(status) + ", page 0 digest ", 0), 0u)
+        << printed;
+  }
+
   Pipe standardError_;
+  std::filesystem::path stateHome_ = [] {
+    std::string pattern = (std::filesystem::temp_directory_path() / "display-XXXXXX").string();
+    return std::filesystem::path(mkdtemp(pattern.data()));
+  }();
 };
 
 TEST_F(DisplayFailureTest, ServerDyingMidGameEndsWithOneLineAndStatusOne) {
@@ -40,6 +77,8 @@ TEST_F(DisplayFailureTest, ServerDyingMidGameEndsWithOneLineAndStatusOne) {
   ASSERT_TRUE(status.has_value()) << "the game still runs 5 s after its X server died";
   EXPECT_EQ(*status, 1) << "stderr: " << message;
   EXPECT_EQ(message, "ravenmoor: lost the connection to the display\n");
+  // The game ended with the window, as if closed: so does its recording.
+  expectKeptGameReplaysToItsEnd(1);
 }
 
 // A stopped X server answers nothing, so the window can neither take a picture nor be closed:
@@ -73,6 +112,7 @@ TEST_P(FrozenServerTest, SignalEndsTheGameWithStatusZero) {
   // The close may take a quarter of a second before the process ends without it; a loaded
   // machine adds to that, but a wait for the stopped server adds for ever.
   EXPECT_LT(took.count(), 1000.0);
+  expectKeptGameReplaysToItsEnd(0);
 }
 
 std::string signalName(const ::testing::TestParamInfo<int>& signal) {

@@ -12,6 +12,7 @@
 
 #include <chrono>
 #include <cstdlib>
+#include <ctime>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -20,6 +21,7 @@
 #include <map>
 #include <memory>
 #include <optional>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -575,6 +577,92 @@ TEST(OutputFilesTest, EveryGamePlayedIsKeptWithoutDisturbingIt) {
     EXPECT_EQ(replay.err, "");
     EXPECT_EQ(replay.out.rfind("exit status 0, page 0 digest ", 0), 0u) << replay.out;
   }
+}
+
+// The name a game started at moment gets, the first of its second.
+std::string keptNameAt(std::time_t moment) {
+  std::tm local{};
+  localtime_r(&moment, &local);
+  char name[64];
+  std::strftime(name, sizeof name, "%Y-%m-%d-%H-%M-%S.jsonl", &local);
+  return name;
+}
+
+TEST(OutputFilesTest, AGameWhoseNameIsTakenIsKeptWholeUnderTheNextNumber) {
+  struct Case {
+    const char* name;
+    int games;         // played at once
+    int secondsTaken;  // from a second ago, the first name of each taken by a file not a game
+  };
+  const Case cases[] = {
+      {"the names of the next seconds taken", 1, 20},
+      {"games started together take each other's names", 8, 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Scratch scratch;
+    const fs::path folder = scratch.path() / "state/ravenmoor/games";
+    fs::create_directories(folder);
+    std::set<std::string> before;
+    const std::time_t now = std::time(nullptr);
+    for (int second = -1; second < c.secondsTaken - 1; ++second) {
+      before.insert(keptNameAt(now + second));
+      writeFile(folder / keptNameAt(now + second), "the player's own\n");
+    }
+    const std::vector<std::string> environment = {"XDG_STATE_HOME=" + scratch.path().string() +
+                                                  "/state"};
+    std::vector<std::unique_ptr<testing::PtyTerminal>> games;
+    for (int game = 0; game < c.games; ++game) {
+      testing::PtyProgramSetup setup;
+      setup.arguments = commandFor({"--reader"}, false);
+      setup.environment.insert(setup.environment.end(), environment.begin(), environment.end());
+      games.push_back(std::make_unique<testing::PtyTerminal>(setup));
+    }
+    for (auto& game : games) ASSERT_TRUE(game->waitForText(kIntroductionText)) << game->describe();
+    for (auto& game : games) game->type("\x03");
+    for (auto& game : games) {
+      EXPECT_EQ(game->waitForExit(10s), 0) << game->describe();
+      EXPECT_EQ(game->written().find("ravenmoor: "), std::string::npos) << game->written();
+    }
+
+    std::vector<fs::path> kept;
+    for (const fs::directory_entry& entry : fs::directory_iterator(folder)) {
+      if (!before.count(entry.path().filename().string())) kept.push_back(entry.path());
+    }
+    EXPECT_EQ(kept.size(), static_cast<std::size_t>(c.games));
+    for (const fs::path& game : kept) {
+      SCOPED_TRACE(game.filename().string());
+      if (c.secondsTaken > 0) {
+        EXPECT_TRUE(game.filename().string().ends_with("-2.jsonl"));
+      }
+      const ProgramRun replay =
+          runWithoutHost(commandFor({"--replay", game.string(), "--headless"}, false));
+      EXPECT_EQ(replay.status, 0) << replay.err;
+      EXPECT_EQ(replay.err, "");
+    }
+  }
+}
+
+TEST(OutputFilesTest, TheLastKeptGameIsTheNewestRecordingWhateverElseHasAKeptName) {
+  Scratch scratch;
+  const fs::path folder = scratch.path() / "ravenmoor/games";
+  fs::create_directories(folder);
+  fs::copy_file(kVictory, folder / "2025-01-01-10-00-00.jsonl");
+  fs::last_write_time(folder / "2025-01-01-10-00-00.jsonl",
+                      fs::last_write_time(folder) - std::chrono::hours(1));
+  // Newer than the recording, each under a kept game's name.
+  ASSERT_EQ(mkfifo((folder / "2025-01-01-10-00-01.jsonl").c_str(), 0600), 0);
+  fs::create_directory(folder / "2025-01-01-10-00-02.jsonl");
+  writeFile(folder / "2025-01-01-10-00-03.jsonl", "");
+  writeFile(folder / "2025-01-01-10-00-04.jsonl", "the player's own notes\n");
+  const ProgramRun run = runWithoutHost(commandFor({"--replay", "last", "--headless"}, false),
+                                        {"XDG_STATE_HOME=" + scratch.path().string()});
+  ASSERT_TRUE(run.status.has_value()) << "still running: held by a pipe";
+  const ProgramRun victory =
+      runWithoutHost(commandFor({"--replay", kVictory, "--headless"}, false));
+  EXPECT_EQ(run.status, victory.status) << run.err;
+  EXPECT_EQ(run.err, "");
+  EXPECT_EQ(run.out, victory.out);
 }
 
 TEST(OutputFilesTest, TheLastKeptGameIsNoneWithoutOne) {

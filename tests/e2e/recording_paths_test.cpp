@@ -165,6 +165,7 @@ TEST(RecordingPathsTest, EachPathEndsWithItsStatusAndOneLineWithinBoundedMemory)
     PipeWriter writer;               // for a pipe: what its writer writes
     int status;
     std::string message;  // what the one line says after the path; empty: no line expected
+    std::string shownName = "";  // how the line shows the file's name, when not as it is
   };
   const auto pipe = [&scratch](const char* name) {
     const fs::path path = scratch.folder() / name;
@@ -216,6 +217,13 @@ TEST(RecordingPathsTest, EachPathEndsWithItsStatusAndOneLineWithinBoundedMemory)
        ", line " + std::to_string(firstLineOverTheCap) + ": the recording is larger than 16 MiB"},
       {"a recording through a pipe", [&] { return pipe("victory"); }, writing(victory),
        victoryStatus, ""},
+      // Shown whole, but the terminal showing the line is not cleared by it.
+      {"a name that holds control characters",
+       [&] { return scratch.file("\x1b[2J\x1b[31mred\n.jsonl", "{}\n"); },
+       {},
+       2,
+       ", line 1: this is not a Ravenmoor recording",
+       "\\x1b[2J\\x1b[31mred\\x0a.jsonl"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -233,7 +241,9 @@ TEST(RecordingPathsTest, EachPathEndsWithItsStatusAndOneLineWithinBoundedMemory)
       EXPECT_EQ(replay.out, "exit status " + std::to_string(victoryStatus) + ", page 0 digest " +
                                 victoryDigest + "\n");
     } else {
-      EXPECT_EQ(replay.err, "ravenmoor: " + path.string() + c.message + "\n");
+      const std::string shown =
+          c.shownName.empty() ? path.string() : (path.parent_path() / c.shownName).string();
+      EXPECT_EQ(replay.err, "ravenmoor: " + shown + c.message + "\n");
     }
   }
 }

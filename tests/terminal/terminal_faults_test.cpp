@@ -62,21 +62,71 @@ void expectTerminalGivenBack(PtyTerminal& terminal, int expectedStatus,
   EXPECT_TRUE(terminal.cursor().visible) << "the cursor stayed hidden";
 }
 
+// A folder of the test's own, removed with it.
+class ScratchFolder {
+ public:
+  ScratchFolder() {
+    std::string pattern = (std::filesystem::temp_directory_path() / "faults-XXXXXX").string();
+    path_ = mkdtemp(pattern.data());
+  }
+  ~ScratchFolder() {
+    std::error_code ignored;
+    std::filesystem::remove_all(path_, ignored);
+  }
+  const std::filesystem::path& path() const { return path_; }
+
+ private:
+  std::filesystem::path path_;
+};
+
+// Replays recording without a window; its exit status and all it wrote.
+std::pair<std::optional<int>, std::string> replayHeadless(const std::filesystem::path& recording) {
+  PtyTerminal replay(PtyProgramSetup{
+      .arguments = {RAVENMOOR_BINARY, "--replay", recording.string(), "--headless"}});
+  const std::optional<int> status = replay.waitForExit(20s);
+  return {status, replay.written()};
+}
+
 TEST(TerminalFaults, CloseSignalsEndTheGameWhileTheTerminalReadsNothing) {
-  for (const int signal : {SIGTERM, SIGINT, SIGHUP}) {
-    SCOPED_TRACE(strsignal(signal));
-    auto terminal = startGame({RAVENMOOR_BINARY, "--terminal"});
+  struct Case {
+    int signal;
+    bool kept;  // the game kept in the state folder, else recorded with --record
+  };
+  const Case cases[] = {{SIGTERM, false}, {SIGINT, false}, {SIGHUP, false}, {SIGTERM, true}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(strsignal(c.signal)) + (c.kept ? ", kept" : ", --record"));
+    const ScratchFolder scratch;
+    const std::filesystem::path recordFile = scratch.path() / "game.jsonl";
+    std::vector<std::string> arguments = {RAVENMOOR_BINARY, "--terminal"};
+    if (!c.kept) arguments.insert(arguments.end(), {"--record", recordFile.string()});
+    std::vector<std::string> environment = kPlainEnvironment;
+    environment.push_back("XDG_STATE_HOME=" + scratch.path().string());
+    auto terminal = startGame(arguments, environment);
     ASSERT_TRUE(reachPrompt(*terminal)) << terminal->describe();
     if (!terminal->stallOutput()) {
       GTEST_SKIP() << "the game's output could not be seen to stall (no /proc/PID/syscall?)";
     }
-    terminal->sendSignal(signal);
+    terminal->sendSignal(c.signal);
     // Well over the program's own limit: the test only shows that nothing holds it.
     const std::optional<int> status = terminal->waitForExit(5s);
     ASSERT_TRUE(status.has_value()) << "a stalled output held the program after the signal";
-    EXPECT_EQ(*status, 0) << "a close request is no failure";
+    EXPECT_EQ(*status, 0) << "a close request is no failure, and its recording is whole";
     EXPECT_TRUE(sameModes(terminal->modes(), terminal->modesAtStart()))
         << "the terminal's modes were not given back";
+
+    // The process ended without the main thread, yet the recording replays to its end.
+    std::filesystem::path recording = recordFile;
+    if (c.kept) {
+      const std::filesystem::path games = scratch.path() / "ravenmoor/games";
+      ASSERT_TRUE(std::filesystem::is_directory(games));
+      const std::filesystem::directory_iterator game(games);
+      ASSERT_NE(game, std::filesystem::directory_iterator());
+      recording = game->path();
+    }
+    const auto [replayStatus, replayed] = replayHeadless(recording);
+    EXPECT_EQ(replayStatus, 0) << replayed;
+    EXPECT_NE(replayed.find("exit status 0, page 0 digest "), std::string::npos) << replayed;
+    EXPECT_EQ(replayed.find("ravenmoor: "), std::string::npos) << replayed;
   }
 }
 

@@ -39,7 +39,7 @@ class Narrator {
   // only when the game waits for a key or ends.
   std::string refreshed(const Picture& picture);
   // The game began waiting for a key (the host gave the latest refresh first): says the screen
-  // as it stands, and "Press a key." unless the screen asks for a key itself.
+  // as it stands, and "Press a key." unless the screen is marked as asking for one itself.
   std::string keyWaitBegan();
   // The game has ended: says the screen as it stands and ends the last line.
   std::string finish();

@@ -216,7 +216,7 @@ void Console::waitForKey() {
   enterCall();
   if (recordedAnswer(AnswerKind::keyWaitEnd)) return;
   keys_.clearPressSignal();
-  // The help screen waits here first: a host that speaks says it now, not only after a key.
+  // A host that speaks says the screen that waits here now, not only at a later key wait.
   host_.keyWaitBegan();
   // Every key press wakes the sleep, so there is no need to look at the signal on a schedule.
   while (!keys_.pressSignalled()) {

@@ -1,9 +1,9 @@
 // What the game tells a host that says the screen in words (the reader mode, the page's live
 // region) beyond the cells themselves: which rows are a drawing and what they mean, which rows
 // are said only the first time, what the live region says, and whether the screen asks for a
-// key. The
-// marks change nothing that is drawn; the screen takes them away when it is cleared. They name
-// rows as they stand: a scroll does not move them (the game's marked screens never scroll).
+// key. The marks change nothing that is drawn; the screen takes them away when it is cleared.
+// They name rows as they stand: a scroll does not move them (the game's marked screens never
+// scroll).
 #pragma once
 
 #include <cstdint>

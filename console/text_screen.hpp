@@ -83,7 +83,7 @@ class TextScreen {
   std::unique_ptr<ScreenPage> page1_;        // born at the first copyPage that names it
   std::optional<CellPosition> inputCursor_;  // where the typed line ends, while one is typed
   std::uint32_t typedLine_ = 0;              // typed lines begun: the cursor appeared this often
-  std::optional<CellSpan> liveRegion_;       // the countdown's cells, while one runs
+  std::optional<CellSpan> liveRegion_;       // the countdown's cells, while it stands
   NarrationMarks marks_;
   std::uint32_t picturesMarked_ = 0;  // drawings marked so far, each told once
   std::uint64_t page0Version_ = 0;

@@ -23,6 +23,7 @@ void showHelpScreen(Console& console) {
   printLines(console, kHelpCommands);
   console.printLine("");
   console.printLine(kPressAnyKey);
+  console.markAsksForKey();
   // waitForKey leaves the key that ends it waiting, and the flush then throws it away with the
   // keys typed for the command, so the screen closes only at a second press.
   console.waitForKey();
@@ -36,6 +37,7 @@ void showInventoryScreen(Console& console, const GameState& state) {
   if (state.stakeCarried == 1) console.printLine(kStakeItem);
   console.printLine("");
   console.printLine(kPressAnyKey);
+  console.markAsksForKey();
   flushThenAwaitKey(console);
 }
 

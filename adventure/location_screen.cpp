@@ -2,12 +2,19 @@
 // the countdown and the prompt expect them. Game thread.
 #include "adventure/location_screen.hpp"
 
+#include <string>
 #include <string_view>
 
 #include "adventure/texts.hpp"
 
 namespace ravenmoor {
 namespace {
+
+// Rows as the frame lands on a cleared screen.
+constexpr int kFrameFirstRow = 1;
+constexpr int kCompassFirstRow = 14;
+constexpr int kCompassLastRow = 16;
+constexpr int kFrameLastRow = 19;  // the empty row below the hint
 
 bool hasExit(const GameState& state, std::string_view direction) {
   if (state.location < 1 || state.location > 9) return false;
@@ -30,7 +37,20 @@ void drawTitleBlock(Console& console) {
   console.printLine("");
 }
 
+// The exits in words, for a listener who cannot make out the compass rose: "Ways out: north or
+// east." after the exit names; nothing for a location outside 1 to 9, whose rose shows none.
+std::string waysOut(const GameState& state) {
+  if (state.location < 1 || state.location > 9) return {};
+  std::string words(kWaysOutLead);
+  for (const char c : state.exitNames[state.location]) {
+    words += c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
+  }
+  return words + ".";
+}
+
 void drawCompassRose(Console& console, const GameState& state) {
+  // The rose is a drawing: a host that speaks tells its exits in words instead, at every screen.
+  console.markPicture(kCompassFirstRow, kCompassLastRow, waysOut(state));
   console.printText(kCompassIndent);  // row 14
   console.printLine(hasExit(state, "NORTH") ? "N" : "");
   // Row 15 is five pieces that end exactly in column 80, so the row below follows without a gap.
@@ -47,6 +67,9 @@ void drawCompassRose(Console& console, const GameState& state) {
 
 void drawLocationScreen(Console& console, const GameState& state) {
   console.clearScreen();
+  // The title block and the hint are the same on every location screen: a listener hears them
+  // at the first one, and after a help or inventory screen only the place itself again.
+  console.markSaidOnce(kFrameFirstRow, kFrameLastRow);
   drawTitleBlock(console);
   drawCompassRose(console, state);
   console.printLine("");

@@ -61,6 +61,8 @@ inline constexpr std::string_view kCompassLeftArm = "*--------------------------
 inline constexpr std::string_view kCompassHub = " + ";
 inline constexpr std::string_view kCompassRightArm = " *------------------------------------*";
 inline constexpr std::string_view kHint = "If you are stuck just type HELP.";
+// Told in place of the compass rose by a host that speaks, before the exit names in lower case.
+inline constexpr std::string_view kWaysOutLead = "Ways out: ";
 static_assert(kCompassIndent.size() == 38 &&
               kCompassIndent.find_first_not_of(' ') == std::string_view::npos);
 // Left arm, W, hub, E and right arm fill the row to column 80 exactly.
@@ -165,6 +167,28 @@ inline constexpr std::array<std::string_view, 2> kStakeScreen = {
     "your base of operations for the hunt. Its point is sharp.",
 };
 static_assert(linesMeasure(kStakeScreen, {60, 57}));
+
+// --- what a host that speaks tells of the countdown, which it never reads out ---
+
+struct TimeLeftMark {
+  int secondsLeft;
+  std::string_view words;
+};
+// The whole minutes from nine down, then the last half minute and the last ten seconds: each is
+// told as the countdown reaches it. The first reading (ten minutes) is none of them.
+inline constexpr std::array<TimeLeftMark, 11> kTimeLeftMarks = {{
+    {540, "9 minutes left"},
+    {480, "8 minutes left"},
+    {420, "7 minutes left"},
+    {360, "6 minutes left"},
+    {300, "5 minutes left"},
+    {240, "4 minutes left"},
+    {180, "3 minutes left"},
+    {120, "2 minutes left"},
+    {60, "1 minute left"},
+    {30, "30 seconds left"},
+    {10, "10 seconds left"},
+}};
 
 // --- endings ---
 

@@ -91,8 +91,6 @@ std::string readTimedCommand(Console& console, const GameState& state) {
   const int promptRow = console.cursorRow();
   console.copyPage(0, 1);
   emptyKeyQueues(console);
-  // The countdown changes every pass: hosts that write only what changed may hold it back.
-  console.setLiveRegion(kCountdownRow, kCountdownColumn, kCountdownColumn + kCountdownWidth - 1);
 
   std::string typedText;
   while (true) {
@@ -110,15 +108,28 @@ std::string readTimedCommand(Console& console, const GameState& state) {
     applyKey(typedText, keyCode);
     const std::int64_t remainingMs = millisecondsLeft(state, console.clockSeconds());
     drawCountdown(console, remainingMs);
+    // The countdown changes every pass: hosts that write only what changed may hold it back, and
+    // one that speaks tells the minutes it reaches instead of reading it out.
+    console.setLiveRegion(kCountdownRow, kCountdownColumn, kCountdownColumn + kCountdownWidth - 1,
+                          timeLeftWords(remainingMs));
     // Tested before the frame is shown and before Enter, so the time-out wins a tie with Enter.
     if (remainingMs <= 0) timeOutEnding(console);
     console.presentScreen();
     if (keyCode == kEnter) break;
   }
   console.setInputCursor(0, 0);
-  console.setLiveRegion(0, 0, 0);
+  // The countdown keeps its mark while it stands on the screen (under the end prompt after QUIT),
+  // so it is never read out as text; the next cleared screen takes the mark away.
   console.resumeAutoDisplay();
   return typedText;
+}
+
+std::string_view timeLeftWords(std::int64_t remainingMs) {
+  std::string_view words;
+  for (const TimeLeftMark& mark : kTimeLeftMarks) {
+    if (remainingMs <= std::int64_t{mark.secondsLeft} * 1000) words = mark.words;
+  }
+  return words;
 }
 
 void timeOutEnding(Console& console) {

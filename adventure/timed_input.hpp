@@ -4,14 +4,14 @@
 
 #include <cstdint>
 #include <string>
+#include <string_view>
 
 #include "adventure/game_state.hpp"
 #include "console/console.hpp"
 
 namespace ravenmoor {
 
-// Where the countdown stands: row 2, eleven columns from column 32. A terminal for screen readers
-// uses this to write it less often.
+// Where the countdown stands: row 2, eleven columns from column 32.
 inline constexpr int kCountdownRow = 2;
 inline constexpr int kCountdownColumn = 32;
 inline constexpr int kCountdownWidth = 11;
@@ -34,6 +34,11 @@ std::int64_t millisecondsLeft(const GameState& state, double nowSeconds);
 // Draws remainingMs (may be negative) on row 2 from column 32 as whole minutes and seconds with
 // milliseconds, and ends that line: the cursor goes to row 3, column 1.
 void drawCountdown(Console& console, std::int64_t remainingMs);
+
+// What a host that speaks says of the countdown at remainingMs: the words of the last mark of
+// kTimeLeftMarks it has reached, or nothing before the first. The words change only as a mark is
+// reached, so a listener hears each once, or after a long time away only the latest.
+std::string_view timeLeftWords(std::int64_t remainingMs);
 
 // Clears the screen, tells that the time is up, presents it and ends the program.
 [[noreturn]] void timeOutEnding(Console& console);

@@ -158,10 +158,19 @@ void Console::setInputCursor(int row, int column) {
   screen_.setInputCursor(row, column);
 }
 
-void Console::setLiveRegion(int row, int firstColumn, int lastColumn) {
-  endIfCloseRequested();
-  screen_.setLiveRegion(row, firstColumn, lastColumn);
+// --- marks for hosts that speak: no counted call, no close honoured here (console.hpp) ---
+
+void Console::setLiveRegion(int row, int firstColumn, int lastColumn, std::string_view spoken) {
+  screen_.setLiveRegion(row, firstColumn, lastColumn, spoken);
 }
+
+void Console::markPicture(int firstRow, int lastRow, std::string_view spoken) {
+  screen_.markPicture(firstRow, lastRow, spoken);
+}
+
+void Console::markSaidOnce(int firstRow, int lastRow) { screen_.markSaidOnce(firstRow, lastRow); }
+
+void Console::markAsksForKey() { screen_.markAsksForKey(); }
 
 // --- keyboard ---
 
@@ -207,6 +216,8 @@ void Console::waitForKey() {
   enterCall();
   if (recordedAnswer(AnswerKind::keyWaitEnd)) return;
   keys_.clearPressSignal();
+  // A host that speaks says the screen that waits here now, not only at a later key wait.
+  host_.keyWaitBegan();
   // Every key press wakes the sleep, so there is no need to look at the signal on a schedule.
   while (!keys_.pressSignalled()) {
     sleepUntilWoken();
@@ -295,6 +306,7 @@ void Console::resumeAutoDisplay() {
 void Console::endProgram() {
   enterCall();
   screen_.showOnLastRow("Press any key to continue");
+  screen_.markAsksForKey();
   while (!pollKey().empty()) {
   }
   // On again, so the prompt shows even after the game presented its last frame itself.

@@ -1,6 +1,6 @@
 // The console the game runs on: text screen, key queues, clock, pacing, presentation and program
-// end. Every operation but the platform's entry points runs on the game thread; each one first
-// honours a pending close request by ending the program.
+// end. Every operation but the platform's entry points runs on the game thread; each one but the
+// marks for hosts that speak first honours a pending close request by ending the program.
 #pragma once
 
 #include <atomic>
@@ -57,11 +57,28 @@ class Console : public ConsoleForHosts {
   // A host that has a text cursor shows it there and hides it while there is none (screen
   // readers follow it); the window draws no cursor. clearScreen and openScreen take it away.
   void setInputCursor(int row, int column);
+
+  // --- marks for hosts that speak (game thread) ---
+  // They tell a host that says the screen in words (the reader mode, the page's live region)
+  // what the cells alone do not; nothing on the screen changes. They are not counted among the
+  // calls a recording keeps, so recordings made without them replay alike, and for the same
+  // reason they do not end the program on a close request: the next counted call does, as it
+  // does in the replay. clearScreen and openScreen take every mark away.
+  //
   // Marks cells firstColumn to lastColumn of row (from 1) as text that changes every pass, such
-  // as a countdown; row 0 takes the mark away, as clearScreen and openScreen do. Nothing on the
-  // screen changes: a host that writes or says only what changed holds such text back. It is
-  // not counted among the calls a recording keeps, so recordings made without it replay alike.
-  void setLiveRegion(int row, int firstColumn, int lastColumn);
+  // as a countdown, which is never read out: spoken is what a listener is told of it now, said
+  // each time it changes (nothing while empty). Row 0 takes the mark away. A host that writes
+  // only what changed holds such text back.
+  void setLiveRegion(int row, int firstColumn, int lastColumn, std::string_view spoken);
+  // Rows firstRow to lastRow are a drawing (a compass rose): never read as characters, told by
+  // spoken instead, once each time it is marked.
+  void markPicture(int firstRow, int lastRow, std::string_view spoken);
+  // Rows firstRow to lastRow stand on every screen of a kind (a title block): each of their lines
+  // is said the first time it stands there in a game, never again.
+  void markSaidOnce(int firstRow, int lastRow);
+  // The screen asks the player for a key in words of its own, so the host adds no reminder of
+  // its own when the game waits for one.
+  void markAsksForKey();
 
   // --- keyboard (game thread) ---
   // The oldest typed key: "", one character, or the two characters 0 and scan code. When none
@@ -74,7 +91,8 @@ class Console : public ConsoleForHosts {
   std::string pollKey();
   // The oldest key hit, or 0 at once when none waits.
   std::int32_t nextKeyHit();
-  // Waits for a key press that happens after the call; takes nothing from either queue.
+  // Waits for a key press that happens after the call; takes nothing from either queue. Tells
+  // the host that a key wait began, as pollKey does.
   void waitForKey();
 
   // --- clock and pacing (game thread) ---

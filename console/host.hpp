@@ -62,9 +62,9 @@ class Host {
   // schedule of its own may do nothing.
   virtual void refreshWanted() = 0;
 
-  // Game thread: the game has begun to wait for a key (the console's third empty poll in a row);
-  // the screen stands as the latest refresh shows it until a key comes. A host that tells the
-  // game in words says here that a key is wanted; others do nothing.
+  // Game thread: the game has begun to wait for a key (the console's third empty poll in a row,
+  // or waitForKey); the screen stands as the latest refresh shows it until a key comes. A host
+  // that tells the game in words says here that a key is wanted; others do nothing.
   virtual void keyWaitBegan() {}
 
   // Game thread only: shows this picture of page 0 in the window, or hands it to the thread that

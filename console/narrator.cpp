@@ -1,20 +1,7 @@
 #include "console/narrator.hpp"
 
-#include <algorithm>
-#include <cstdio>
-
 namespace ravenmoor {
 namespace {
-
-// The whole minutes from nine down, then the last half minute and the last ten seconds: the
-// moments worth a line of their own. The first reading (ten minutes) is not one of them.
-constexpr std::array kAnnouncedSeconds{540, 480, 420, 360, 300, 240, 180, 120, 60, 30, 10};
-
-std::string announcementOf(int seconds) {
-  if (seconds == 60) return "1 minute left";
-  if (seconds > 60) return std::to_string(seconds / 60) + " minutes left";
-  return std::to_string(seconds) + " seconds left";
-}
 
 char printable(char c) {
   const auto code = static_cast<unsigned char>(c);
@@ -37,36 +24,13 @@ std::string collapsed(const std::string& text) {
   return out;
 }
 
-bool asksForKey(const std::string& text) {
-  std::string lower = text;
-  std::transform(lower.begin(), lower.end(), lower.begin(), [](char c) {
-    return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
-  });
-  return lower.find("press any key") != std::string::npos;
+bool saidOnceRow(const Picture& picture, int row) {
+  const NarrationMarks& marks = picture.marks;
+  return marks.saidOnce && marks.saidOnce->contains(row) &&
+         !(marks.picture && marks.picture->rows.contains(row));
 }
 
 }  // namespace
-
-std::string textOf(const Picture& picture, const CellSpan& span) {
-  std::string text;
-  for (int column = span.firstColumn; column <= span.lastColumn; ++column) {
-    text +=
-        picture.cells[std::size_t(span.row - 1) * kTextColumns + std::size_t(column - 1)].character;
-  }
-  return text;
-}
-
-std::optional<double> Narrator::countdownSeconds(const std::string& text) {
-  int minutes = 0;
-  double seconds = 0;
-  char colon = 0;
-  int consumed = 0;
-  if (std::sscanf(text.c_str(), " %d%c%lf%n", &minutes, &colon, &seconds, &consumed) != 3 ||
-      colon != ':' || text.find_first_not_of(' ', std::size_t(consumed)) != std::string::npos) {
-    return std::nullopt;
-  }
-  return minutes * 60.0 + (minutes < 0 ? -seconds : seconds);
-}
 
 std::string Narrator::presented(const Picture& picture) {
   latest_ = picture;
@@ -85,10 +49,7 @@ std::string Narrator::refreshed(const Picture& picture) {
 std::string Narrator::keyWaitBegan() {
   if (!latest_) return {};
   std::string out = say(*latest_);
-  if (latest_->inputCursor) return out;
-  for (int row = 1; row <= kTextRows; ++row) {
-    if (asksForKey(rowText(*latest_, row))) return out;
-  }
+  if (latest_->inputCursor || latest_->marks.asksForKey) return out;
   return out + startLine() + "Press a key.\n";
 }
 
@@ -107,29 +68,22 @@ std::string Narrator::say(const Picture& picture) {
     out += endTypedLine();
   }
   out += rowsOf(picture, picture.inputCursor ? picture.inputCursor->row : 0);
-  out += countdownLines(picture);
+  out += liveRegionLine(picture);
   if (picture.inputCursor) out += inputLine(picture);
   return out;
 }
 
-std::optional<CellSpan> Narrator::countdownPlace(const Picture& picture) const {
-  if (picture.liveRegion) return picture.liveRegion;
-  if (lastLiveRegion_ && countdownSeconds(textOf(picture, *lastLiveRegion_))) {
-    return lastLiveRegion_;
+std::string Narrator::rowText(const Picture& picture, int row) {
+  if (const std::optional<SpokenPicture>& drawing = picture.marks.picture;
+      drawing && drawing->rows.contains(row)) {
+    return row == drawing->rows.firstRow ? collapsed(drawing->spoken) : std::string();
   }
-  return std::nullopt;
-}
-
-std::string Narrator::rowText(const Picture& picture, int row) const {
-  // The countdown's place is left out only while a countdown stands there: other screens have
-  // their own text in it.
-  const std::optional<CellSpan> countdown = countdownPlace(picture);
-  const bool countdownRow = countdown && row == countdown->row;
+  const std::optional<CellSpan>& live = picture.liveRegion;
   std::string text(kTextColumns, ' ');
   for (int column = 1; column <= kTextColumns; ++column) {
-    const bool inCountdown =
-        countdownRow && column >= countdown->firstColumn && column <= countdown->lastColumn;
-    if (inCountdown) continue;
+    if (live && row == live->row && column >= live->firstColumn && column <= live->lastColumn) {
+      continue;
+    }
     text[std::size_t(column - 1)] = printable(
         picture.cells[std::size_t(row - 1) * kTextColumns + std::size_t(column - 1)].character);
   }
@@ -149,36 +103,31 @@ std::string Narrator::rowsOf(const Picture& picture, int inputRow) {
   // A host that shows a screen at a time replaces what it shows at the mark, so the new screen is
   // said whole, rows that stayed as they were included.
   const bool marked = marksNewScreens_ && newScreen;
+  const std::optional<SpokenPicture>& drawing = picture.marks.picture;
+  // A picture drawn anew is told anew, even when it looks as it did.
+  const bool newDrawing = drawing && drawing->drawing != pictureTold_;
   std::string lines;
   for (int row = 1; row <= kTextRows; ++row) {
     if (row == inputRow) continue;
     std::string& text = texts[std::size_t(row)];
-    if (!marked && text == said_[std::size_t(row)]) continue;
-    if (!text.empty()) lines += text + "\n";
+    const bool drawingTold = newDrawing && row == drawing->rows.firstRow;
+    if (!marked && !drawingTold && text == said_[std::size_t(row)]) continue;
+    // A line said once is not said again, whatever stood in its row between.
+    const bool sayIt =
+        !text.empty() && (!saidOnceRow(picture, row) || saidOnce_.emplace(row, text).second);
+    if (sayIt) lines += text + "\n";
     said_[std::size_t(row)] = std::move(text);
   }
+  if (drawing) pictureTold_ = drawing->drawing;
   if (lines.empty() && !marked) return {};
   return startLine() + (marked ? "\f" : "") + lines;
 }
 
-std::string Narrator::countdownLines(const Picture& picture) {
-  if (!picture.liveRegion) return {};
-  lastLiveRegion_ = picture.liveRegion;
-  const std::optional<double> secondsLeft = countdownSeconds(textOf(picture, *picture.liveRegion));
-  // The time runs on unseen between command inputs; the next countdown is measured against the
-  // last one.
-  if (!secondsLeft) return {};
-  std::string out;
-  if (lastSecondsLeft_) {
-    // After a long time away from the countdown only the latest mark crossed is worth saying.
-    std::optional<int> crossed;
-    for (const int mark : kAnnouncedSeconds) {
-      if (*lastSecondsLeft_ > mark && *secondsLeft <= mark) crossed = mark;
-    }
-    if (crossed) out = startLine() + announcementOf(*crossed) + "\n";
-  }
-  lastSecondsLeft_ = secondsLeft;
-  return out;
+std::string Narrator::liveRegionLine(const Picture& picture) {
+  const std::string& words = picture.marks.liveRegionSpoken;
+  if (!picture.liveRegion || words.empty() || words == liveRegionSaid_) return {};
+  liveRegionSaid_ = words;
+  return startLine() + words + "\n";
 }
 
 std::string Narrator::inputLine(const Picture& picture) {

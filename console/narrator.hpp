@@ -6,19 +6,24 @@
 // What is said: each row of a new screen that is not blank, once, top to bottom (blanks at the
 // ends trimmed, runs of blanks inside collapsed); a row said before in the same place and not
 // changed since is not said again. At each command input its prompt on a new line, then the
-// echo. A line of its own each time the countdown crosses a whole minute, and at 30 and 10
-// seconds: the countdown is the picture's live region, whose text ("  9:59.123") is never read
-// out. "Press a key." when the game waits for a key on a screen that does not ask for one.
+// echo. Beyond the cells, the game's marks (narration_marks.hpp) say what the cells cannot: a
+// picture's rows are told by its words, once each time it is drawn; rows marked as said once
+// are said the first time each of their lines stands there, never again; the live region's cells
+// (a countdown) are never read, its words are a line of their own each time they change. "Press
+// a key." when the game waits for a key on a screen not marked as asking for one.
+// The narrator knows nothing of the game's screens beyond these marks.
 // A host that shows the narration a screen at a time (the page's live region) may ask for a form
 // feed ("\f", at the start of a line) where a new screen begins: a row said before now reads
-// otherwise. The new screen is then said whole, since the host replaces what it showed. One thread
-// at a time (the host's main thread).
+// otherwise. The new screen is then said whole, since the host replaces what it showed (rows
+// said once stay out of it). One thread at a time (the host's main thread).
 #pragma once
 
 #include <array>
 #include <cstdint>
 #include <optional>
+#include <set>
 #include <string>
+#include <utility>
 
 #include "console/picture.hpp"
 
@@ -34,32 +39,29 @@ class Narrator {
   // only when the game waits for a key or ends.
   std::string refreshed(const Picture& picture);
   // The game began waiting for a key (the host gave the latest refresh first): says the screen
-  // as it stands, and "Press a key." unless the screen asks for a key itself.
+  // as it stands, and "Press a key." unless the screen is marked as asking for one itself.
   std::string keyWaitBegan();
   // The game has ended: says the screen as it stands and ends the last line.
   std::string finish();
 
-  // The countdown's text read back as seconds left; nothing when the text is no countdown.
-  static std::optional<double> countdownSeconds(const std::string& text);
-
  private:
   std::string say(const Picture& picture);
   std::string rowsOf(const Picture& picture, int inputRow);
-  std::string countdownLines(const Picture& picture);
+  std::string liveRegionLine(const Picture& picture);
   std::string inputLine(const Picture& picture);
   std::string endTypedLine();
   // Starts a line of its own when the output stands inside one (the echo of a typed command).
   std::string startLine();
-  std::string rowText(const Picture& picture, int row) const;
-  // Where a countdown stands on this picture: its live region, or where the last one stood
-  // while the text there still reads as one (the game unmarks it before it leaves the screen).
-  std::optional<CellSpan> countdownPlace(const Picture& picture) const;
+  // What the row says: its characters outside the live region, or for a picture's first row the
+  // picture's words (its other rows say nothing).
+  static std::string rowText(const Picture& picture, int row);
 
   bool marksNewScreens_;
-  std::optional<CellSpan> lastLiveRegion_;
   std::optional<Picture> latest_;
-  std::array<std::string, kTextRows + 1> said_{};  // by row from 1: the text last said there
-  std::optional<double> lastSecondsLeft_;
+  std::array<std::string, kTextRows + 1> said_{};   // by row from 1: the text last said there
+  std::set<std::pair<int, std::string>> saidOnce_;  // row and line of marked rows said so far
+  std::uint32_t pictureTold_ = 0;                   // the drawing whose words were said last
+  std::string liveRegionSaid_;                      // the live region's words said last
   // The command being typed: its line number, row, and what of it was written.
   std::optional<std::uint32_t> typedLine_;
   int typedRow_ = 0;

@@ -1,12 +1,14 @@
 // A finished picture of the visible page, as it goes to a host: one colour number (0 to 15) per
 // pixel, row by row from the top-left corner, and the same screen as character cells, with the
-// place where the line being typed ends and the cells whose text changes every pass.
+// place where the line being typed ends, the cells whose text changes every pass and what a host
+// that speaks is told beyond the cells.
 #pragma once
 
 #include <cstdint>
 #include <optional>
 #include <vector>
 
+#include "console/narration_marks.hpp"
 #include "console/screen_cell.hpp"
 
 namespace ravenmoor {
@@ -32,6 +34,7 @@ struct Picture {
   // begun right after another one is told apart from the same line edited.
   std::uint32_t typedLine = 0;
   std::optional<CellSpan> liveRegion{};  // text that changes every pass: a countdown
+  NarrationMarks marks{};
   // Page 0's version when the picture was taken: of two pictures, the one with the greater version
   // is the newer, so a host that gets pictures by two ways can keep them in order.
   std::uint64_t version = 0;

@@ -19,6 +19,10 @@ constexpr std::size_t kPixelsPerTextRow = std::size_t{kScreenWidthPx} * kCellHei
 
 bool isColour(int colour) { return colour >= 0 && colour <= 15; }
 
+bool isRowSpan(int firstRow, int lastRow) {
+  return firstRow >= 1 && firstRow <= lastRow && lastRow <= kTextRows;
+}
+
 ScreenCell& cellAt(ScreenPage& page, int row, int column) {
   return page.cells[std::size_t(row - 1) * kTextColumns + std::size_t(column - 1)];
 }
@@ -112,6 +116,7 @@ void TextScreen::openScreen() {
   page1_.reset();
   inputCursor_.reset();
   liveRegion_.reset();
+  marks_ = {};
   ++page0Version_;
 }
 
@@ -133,6 +138,7 @@ void TextScreen::clearScreen() {
   // A cleared screen is never the command input's any more.
   inputCursor_.reset();
   liveRegion_.reset();
+  marks_ = {};
   page0_.row = page0_.printTop;
   page0_.column = 1;
   // A wrap left pending would push the first character after a clear down to row 2.
@@ -246,7 +252,7 @@ void TextScreen::setInputCursor(int row, int column) {
   ++page0Version_;
 }
 
-void TextScreen::setLiveRegion(int row, int firstColumn, int lastColumn) {
+void TextScreen::setLiveRegion(int row, int firstColumn, int lastColumn, std::string_view spoken) {
   const bool clear = row == 0;
   if (!clear && (row < 1 || row > kTextRows || firstColumn < 1 || lastColumn > kTextColumns ||
                  firstColumn > lastColumn)) {
@@ -256,8 +262,40 @@ void TextScreen::setLiveRegion(int row, int firstColumn, int lastColumn) {
   std::lock_guard lock(mutex_);
   const std::optional<CellSpan> wanted =
       clear ? std::nullopt : std::optional<CellSpan>(CellSpan{row, firstColumn, lastColumn});
-  if (wanted == liveRegion_) return;
+  const std::string_view wantedSpoken = clear ? std::string_view() : spoken;
+  // Set every pass of the input: no new picture unless something changed.
+  if (wanted == liveRegion_ && wantedSpoken == marks_.liveRegionSpoken) return;
   liveRegion_ = wanted;
+  marks_.liveRegionSpoken = wantedSpoken;
+  ++page0Version_;
+}
+
+void TextScreen::markPicture(int firstRow, int lastRow, std::string_view spoken) {
+  if (!isRowSpan(firstRow, lastRow)) {
+    errors_.report("markPicture");
+    return;
+  }
+  std::lock_guard lock(mutex_);
+  marks_.picture = SpokenPicture{{firstRow, lastRow}, std::string(spoken), ++picturesMarked_};
+  ++page0Version_;
+}
+
+void TextScreen::markSaidOnce(int firstRow, int lastRow) {
+  if (!isRowSpan(firstRow, lastRow)) {
+    errors_.report("markSaidOnce");
+    return;
+  }
+  std::lock_guard lock(mutex_);
+  const RowSpan wanted{firstRow, lastRow};
+  if (marks_.saidOnce == wanted) return;
+  marks_.saidOnce = wanted;
+  ++page0Version_;
+}
+
+void TextScreen::markAsksForKey() {
+  std::lock_guard lock(mutex_);
+  if (marks_.asksForKey) return;
+  marks_.asksForKey = true;
   ++page0Version_;
 }
 
@@ -278,6 +316,7 @@ void TextScreen::snapshotPage0Into(Picture& picture, PictureContent content) con
   picture.inputCursor = inputCursor_;
   picture.typedLine = typedLine_;
   picture.liveRegion = liveRegion_;
+  picture.marks = marks_;
   picture.version = page0Version_;
 }
 

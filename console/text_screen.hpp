@@ -51,10 +51,19 @@ class TextScreen {
   // clearScreen and openScreen take it away too.
   void setInputCursor(int row, int column);
   // Marks cells whose text changes every pass (a countdown), for hosts that write or say only
-  // what changed and would otherwise do so thirty times a second; row 0 takes the mark away.
-  // Spans off the screen or backwards are an illegal call. clearScreen and openScreen take it
-  // away too.
-  void setLiveRegion(int row, int firstColumn, int lastColumn);
+  // what changed and would otherwise do so thirty times a second, with what a host that speaks
+  // says of it now (it is said when it changes); row 0 takes the mark away. Spans off the screen
+  // or backwards are an illegal call. clearScreen and openScreen take it away too.
+  void setLiveRegion(int row, int firstColumn, int lastColumn, std::string_view spoken);
+
+  // The marks for hosts that speak (narration_marks.hpp). Rows off the screen or spans backwards
+  // are an illegal call and keep the mark as it was; clearScreen and openScreen take them away.
+  // Rows firstRow to lastRow are a picture told by spoken; each call is a new drawing of it.
+  void markPicture(int firstRow, int lastRow, std::string_view spoken);
+  // Rows firstRow to lastRow are said only the first time each of their lines stands there.
+  void markSaidOnce(int firstRow, int lastRow);
+  // The screen asks for a key in words of its own.
+  void markAsksForKey();
 
   // A copy of page 0 (its cells and input cursor, and its pixels unless content is cellsOnly);
   // any thread.
@@ -74,7 +83,9 @@ class TextScreen {
   std::unique_ptr<ScreenPage> page1_;        // born at the first copyPage that names it
   std::optional<CellPosition> inputCursor_;  // where the typed line ends, while one is typed
   std::uint32_t typedLine_ = 0;              // typed lines begun: the cursor appeared this often
-  std::optional<CellSpan> liveRegion_;       // the countdown's cells, while one runs
+  std::optional<CellSpan> liveRegion_;       // the countdown's cells, while it stands
+  NarrationMarks marks_;
+  std::uint32_t picturesMarked_ = 0;  // drawings marked so far, each told once
   std::uint64_t page0Version_ = 0;
 };
 

@@ -1,5 +1,6 @@
 // Walks the whole map and reads every location screen back: title block, compass rose, hint,
-// description rows and the prompt below them; and the movement rules' order.
+// description rows and the prompt below them, and the marks that tell a listener the exits in
+// words and the title block once; and the movement rules' order.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -17,15 +18,21 @@ struct Stop {
   int location;
   bool north, west, east, south;  // letters on the compass rose
   int promptRow;                  // below a description of two or three lines
+  const char* waysOut;            // what a host that speaks says instead of the compass rose
 };
 
 // The path through all nine locations, the dead end at 5 included.
 const std::vector<Stop> kWalk = {
-    {"", 1, false, false, false, true, 22},      {"south", 2, true, false, true, false, 22},
-    {"east", 3, false, true, true, false, 22},   {"east", 4, true, true, false, true, 22},
-    {"north", 5, false, false, false, true, 23}, {"south", 4, true, true, false, true, 22},
-    {"south", 6, true, true, false, false, 22},  {"west", 7, false, false, true, true, 22},
-    {"south", 8, true, false, true, false, 23},  {"east", 9, false, true, false, false, 23},
+    {"", 1, false, false, false, true, 22, "Ways out: south."},
+    {"south", 2, true, false, true, false, 22, "Ways out: north or east."},
+    {"east", 3, false, true, true, false, 22, "Ways out: west or east."},
+    {"east", 4, true, true, false, true, 22, "Ways out: north, south, or west."},
+    {"north", 5, false, false, false, true, 23, "Ways out: south."},
+    {"south", 4, true, true, false, true, 22, "Ways out: north, south, or west."},
+    {"south", 6, true, true, false, false, 22, "Ways out: north or west."},
+    {"west", 7, false, false, true, true, 22, "Ways out: east or south."},
+    {"south", 8, true, false, true, false, 23, "Ways out: north or east."},
+    {"east", 9, false, true, false, false, 23, "Ways out: west."},
 };
 
 std::string compassRow15(bool west, bool east) {
@@ -49,6 +56,7 @@ TEST(LocationScreen, EveryLocationOfTheWalkIsDrawnInFull) {
   session.command(t, "quit");
   session.play();
 
+  std::uint32_t lastDrawing = 0;
   for (std::size_t i = 0; i < kWalk.size(); ++i) {
     const Stop& stop = kWalk[i];
     const Picture& screen = session.screenAt(shownAt[i]);
@@ -71,6 +79,15 @@ TEST(LocationScreen, EveryLocationOfTheWalkIsDrawnInFull) {
     EXPECT_EQ(screenRow(screen, 15), compassRow15(stop.west, stop.east));
     EXPECT_EQ(trimmedScreenRow(screen, 16), letterRow(stop.south, 'S'));
     EXPECT_EQ(trimmedScreenRow(screen, 18), "If you are stuck just type HELP.");
+
+    // Marks for a listener: the rose is a picture told in words, the frame around it is said once.
+    ASSERT_TRUE(screen.marks.picture.has_value());
+    EXPECT_EQ(screen.marks.picture->rows, (RowSpan{14, 16}));
+    EXPECT_EQ(screen.marks.picture->spoken, stop.waysOut);
+    EXPECT_GT(screen.marks.picture->drawing, lastDrawing) << "each screen draws the rose anew";
+    lastDrawing = screen.marks.picture->drawing;
+    EXPECT_EQ(screen.marks.saidOnce, (RowSpan{1, 19}));
+    EXPECT_FALSE(screen.marks.asksForKey);
 
     // Description from row 20, then the prompt on the row below it, and nothing further down.
     for (int row = 20; row < stop.promptRow; ++row) {

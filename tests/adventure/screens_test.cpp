@@ -1,5 +1,6 @@
-// The five full screens that commands show: their text, and how many key presses close each
-// (help two, the others one, since their flush discards the keys typed for the command).
+// The five full screens that commands show: their text, how many key presses close each (help
+// two, the others one, since their flush discards the keys typed for the command), and which of
+// them ask for the key in words of their own, so a host that speaks adds no reminder.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -17,6 +18,7 @@ struct ScreenCase {
   bool atLocation9;               // walk there first
   std::vector<std::string> text;  // rows from 1; the rest of the screen is blank
   int pressesToClose;
+  bool asksForKey;  // marked so: its text asks for the key itself
 };
 
 std::vector<std::string> linesOf(TextLines lines) { return {lines.begin(), lines.end()}; }
@@ -41,16 +43,16 @@ std::vector<ScreenCase> screenCases() {
                                               "PRESS ANY KEY..."};
   const std::vector<std::string> saveIt = {"Best to save it for the blood drinking monster."};
   return {
-      {"help", false, help, 2},
-      {"h", false, help, 2},
-      {"inventory", false, inventory, 1},
-      {"inv", false, inventory, 1},
-      {"items", false, inventory, 1},
-      {"i", false, inventory, 1},
-      {"use stake", false, saveIt, 1},
-      {"examine stake", false, linesOf(kStakeScreen), 1},
-      {"examine stake", true, linesOf(kStakeScreen), 1},
-      {"examine vampire", true, linesOf(kVampireScreen), 1},
+      {"help", false, help, 2, true},
+      {"h", false, help, 2, true},
+      {"inventory", false, inventory, 1, true},
+      {"inv", false, inventory, 1, true},
+      {"items", false, inventory, 1, true},
+      {"i", false, inventory, 1, true},
+      {"use stake", false, saveIt, 1, false},
+      {"examine stake", false, linesOf(kStakeScreen), 1, false},
+      {"examine stake", true, linesOf(kStakeScreen), 1, false},
+      {"examine vampire", true, linesOf(kVampireScreen), 1, false},
   };
 }
 
@@ -84,6 +86,9 @@ TEST(Screens, EachShowsItsTextAndClosesAfterItsPresses) {
             << "row " << row + 1;
       }
       EXPECT_EQ(cellColours(screen, 1, 1), (CellColours{7, 0}));
+      EXPECT_EQ(screen.marks.asksForKey, screenCase.asksForKey);
+      EXPECT_FALSE(screen.marks.picture) << "the location's marks went with its screen";
+      EXPECT_FALSE(screen.marks.saidOnce);
       EXPECT_EQ(screenLines(session.windowAt(afterPress[press])), lines)
           << "the window must show the screen too: automatic display is back on";
     }

@@ -1,11 +1,11 @@
 // The narrator on small pictures: which rows are said and when, the typed line's echo, the
-// countdown's minute lines and "Press a key.". Whole games are narrated in
+// marks that tell it more than the cells (a live region's words, a picture's words, rows said
+// once, a screen that asks for a key) and "Press a key.". Whole games are narrated in
 // tests/adventure/narration_test.cpp.
 #include "console/narrator.hpp"
 
 #include <gtest/gtest.h>
 
-#include <cstdio>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -30,14 +30,17 @@ void put(Picture& picture, int row, int column, std::string_view text) {
   }
 }
 
-// A screen of the command input: rows as given, the typed line on row 22 after "> ".
+// A screen of the command input: rows as given, the typed line on row 22 after "> ", and when
+// countdown is given a live region that shows it and says words.
 Picture inputScreen(std::vector<std::string> rows, std::string_view typed,
-                    std::uint32_t typedLine = 1, std::string_view countdown = "") {
+                    std::uint32_t typedLine = 1, std::string_view countdown = "",
+                    std::string_view words = "") {
   Picture picture = blank();
   for (std::size_t i = 0; i < rows.size(); ++i) put(picture, static_cast<int>(i) + 1, 1, rows[i]);
   if (!countdown.empty()) {
     put(picture, kCountdown.row, kCountdown.firstColumn, countdown);
     picture.liveRegion = kCountdown;
+    picture.marks.liveRegionSpoken = words;
   }
   put(picture, 22, 1, "> ");
   put(picture, 22, 3, typed);
@@ -126,47 +129,140 @@ TEST(Narrator, TheTypedLineIsEchoedAsTypedAndEndedByEnter) {
   EXPECT_EQ(narrator.finish(), "");
 }
 
-TEST(Narrator, TheCountdownIsNeverReadOutButEachMarkItCrossesIsALineOfItsOwn) {
+TEST(Narrator, TheLiveRegionIsNeverReadOutButItsWordsAreALineOfTheirOwnWhenTheyChange) {
   const std::vector<std::string> rows = {"Ravenmoor"};
-  // Each mark, crossed from a hair above it.
-  const std::vector<std::pair<int, std::string>> marks = {
-      {540, "9 minutes left"}, {480, "8 minutes left"}, {420, "7 minutes left"},
-      {360, "6 minutes left"}, {300, "5 minutes left"}, {240, "4 minutes left"},
-      {180, "3 minutes left"}, {120, "2 minutes left"}, {60, "1 minute left"},
-      {30, "30 seconds left"}, {10, "10 seconds left"}};
-  const auto shown = [](double seconds) {
-    char text[16];
-    std::snprintf(text, sizeof text, "%3d:%6.3f", static_cast<int>(seconds) / 60,
-                  seconds - 60 * (static_cast<int>(seconds) / 60));
-    return std::string(text);
+  struct Step {
+    const char* name;
+    Picture picture;
+    std::string said;
   };
-  for (const auto& [mark, line] : marks) {
-    SCOPED_TRACE(line);
-    Narrator narrator;
-    EXPECT_EQ(narrator.presented(inputScreen(rows, "NO", 1, shown(mark + 0.033))),
-              "Ravenmoor\n> NO");
-    EXPECT_EQ(narrator.presented(inputScreen(rows, "NO", 1, shown(mark + 0.001))), "");
-    EXPECT_EQ(narrator.presented(inputScreen(rows, "NO", 1, shown(mark))), "\n" + line + "\n> NO")
-        << "the typed line is written again below";
-    EXPECT_EQ(narrator.presented(inputScreen(rows, "NOR", 1, shown(mark - 0.033))), "R");
-  }
+  const std::vector<Step> steps = {
+      {"no words yet", inputScreen(rows, "NO", 1, "  9:59.967", ""), "Ravenmoor\n> NO"},
+      {"the region ticks", inputScreen(rows, "NO", 1, "  9:00.001", ""), ""},
+      {"words", inputScreen(rows, "NO", 1, "  9:00.000", "9 minutes left"),
+       "\n9 minutes left\n> NO"},
+      {"the same words", inputScreen(rows, "NOR", 1, "  8:59.967", "9 minutes left"), "R"},
+      {"a new command, the same words", inputScreen(rows, "", 2, "  6:40.000", "9 minutes left"),
+       "\n> "},
+      {"new words", inputScreen(rows, "", 2, "  6:39.967", "6 minutes left"),
+       "\n6 minutes left\n> "},
+  };
   Narrator narrator;
-  narrator.presented(inputScreen(rows, "", 1, shown(599.967)));
-  EXPECT_EQ(narrator.presented(inputScreen(rows, "", 2, shown(400))), "\n7 minutes left\n> ")
-      << "after a long time away only the latest mark";
+  for (const Step& step : steps) {
+    SCOPED_TRACE(step.name);
+    EXPECT_EQ(narrator.presented(step.picture), step.said);
+  }
 
-  // The game unmarks the countdown when the command is entered, and it may stay on the screen
-  // under the end prompt: still no reading of it.
-  Picture quit = inputScreen(rows, "QUIT", 2, shown(399.5));
-  EXPECT_EQ(narrator.presented(quit), "QUIT");
+  // The region stays marked under the end prompt, so its cells are still not read.
+  Picture quit = inputScreen(rows, "QUIT", 3, "  6:30.500", "6 minutes left");
+  EXPECT_EQ(narrator.presented(quit), "\n> QUIT");
   quit.inputCursor.reset();
-  quit.liveRegion.reset();
   put(quit, 30, 1, "Press any key to continue");
+  quit.marks.asksForKey = true;
   EXPECT_EQ(narrator.refreshed(quit), "\n");
   EXPECT_EQ(narrator.keyWaitBegan(), "Press any key to continue\n");
+
+  // Words without a region say nothing, and the region's place is read on other screens.
+  Narrator other;
+  Picture scream = blank();
+  put(scream, 2, 1, "and it gives a scream that shakes the old stones");
+  scream.marks.liveRegionSpoken = "9 minutes left";
+  EXPECT_EQ(other.presented(scream), "and it gives a scream that shakes the old stones\n");
 }
 
-TEST(Narrator, PressAKeyOnlyWhereTheScreenAsksForNoKey) {
+TEST(Narrator, APictureIsToldByItsWordsOnceEachTimeItIsDrawn) {
+  const auto compass = [](std::string_view letters, std::string_view words, std::uint32_t drawing) {
+    Picture picture = screenOf(
+        {"Ravenmoor", "", "  N", std::string("*--* ") + "W + E *--*", "  S", "", "A room."});
+    put(picture, 4, 6, letters);
+    picture.marks.picture = SpokenPicture{{3, 5}, std::string(words), drawing};
+    return picture;
+  };
+  struct Step {
+    const char* name;
+    Picture picture;
+    std::string plain;   // by the narrator that does not mark new screens
+    std::string marked;  // by the one that does
+  };
+  const std::vector<Step> steps = {
+      {"first drawn", compass("W + E", "Ways out: west or east.", 1),
+       "Ravenmoor\nWays out: west or east.\nA room.\n",
+       "Ravenmoor\nWays out: west or east.\nA room.\n"},
+      {"the same picture, not drawn again", compass("W + E", "Ways out: west or east.", 1), "", ""},
+      {"drawn again alike", compass("W + E", "Ways out: west or east.", 2),
+       "Ways out: west or east.\n", "Ways out: west or east.\n"},
+      {"drawn again otherwise, the cells as they were", compass("W + E", "Ways out: east.", 3),
+       "Ways out: east.\n", "\fRavenmoor\nWays out: east.\nA room.\n"},
+      {"a row below overwritten",
+       [&] {
+         Picture picture = compass("W + E", "Ways out: east.", 3);
+         put(picture, 7, 1, "A hall.");
+         return picture;
+       }(),
+       "A hall.\n", "\fRavenmoor\nWays out: east.\nA hall.\n"},
+  };
+  Narrator plain;
+  Narrator marking(true);
+  for (const Step& step : steps) {
+    SCOPED_TRACE(step.name);
+    EXPECT_EQ(plain.presented(step.picture), step.plain);
+    EXPECT_EQ(marking.presented(step.picture), step.marked);
+  }
+  Narrator unmarked;
+  Picture drawing = compass("W + E", "", 0);
+  drawing.marks.picture.reset();
+  EXPECT_EQ(unmarked.presented(drawing), "Ravenmoor\nN\n*--* W + E *--*\nS\nA room.\n")
+      << "without the mark a drawing is only characters";
+}
+
+TEST(Narrator, RowsMarkedSaidOnceAreSaidTheFirstTimeTheirLinesStandThereOnly) {
+  const auto location = [](std::string_view description) {
+    Picture picture =
+        screenOf({"Ravenmoor", "Credits", "  N  ", "", "Type HELP.", "", std::string(description)});
+    picture.marks.saidOnce = RowSpan{1, 6};
+    picture.marks.picture = SpokenPicture{{3, 3}, "Ways out: north.", 1};
+    return picture;
+  };
+  const Picture help = screenOf({"HELP", "", "NORTH - MOVE", "", "PRESS ANY KEY..."});
+  struct Step {
+    const char* name;
+    Picture picture;
+    std::string plain;
+    std::string marked;
+  };
+  std::vector<Step> steps = {
+      {"the first location", location("A room."),
+       "Ravenmoor\nCredits\nWays out: north.\nType HELP.\nA room.\n",
+       "Ravenmoor\nCredits\nWays out: north.\nType HELP.\nA room.\n"},
+      {"another screen over it", help, "HELP\nNORTH - MOVE\nPRESS ANY KEY...\n",
+       "\fHELP\nNORTH - MOVE\nPRESS ANY KEY...\n"},
+      {"the location again", location("A room."), "Ways out: north.\nA room.\n",
+       "\fWays out: north.\nA room.\n"},
+      {"the next location", location("A hall."), "Ways out: north.\nA hall.\n",
+       "\fWays out: north.\nA hall.\n"},
+  };
+  steps[2].picture.marks.picture->drawing = 2;
+  steps[3].picture.marks.picture->drawing = 3;
+  Narrator plain;
+  Narrator marking(true);
+  for (const Step& step : steps) {
+    SCOPED_TRACE(step.name);
+    EXPECT_EQ(plain.presented(step.picture), step.plain);
+    EXPECT_EQ(marking.presented(step.picture), step.marked);
+  }
+  // A new line in a marked row is said once, too.
+  Picture renamed = steps[3].picture;
+  put(renamed, 1, 1, "Ravenmoor II");
+  EXPECT_EQ(plain.presented(renamed), "Ravenmoor II\n");
+  EXPECT_EQ(plain.presented(help), "HELP\nNORTH - MOVE\nPRESS ANY KEY...\n");
+  EXPECT_EQ(plain.presented(renamed), "Ways out: north.\nA hall.\n");
+}
+
+TEST(Narrator, PressAKeyOnlyWhereTheScreenIsNotMarkedAsAskingForOne) {
+  const auto asking = [](Picture picture) {
+    picture.marks.asksForKey = true;
+    return picture;
+  };
   struct Case {
     const char* name;
     Picture screen;
@@ -175,10 +271,12 @@ TEST(Narrator, PressAKeyOnlyWhereTheScreenAsksForNoKey) {
   const std::vector<Case> cases = {
       {"a screen without a prompt", screenOf({"Best to save it."}),
        "Best to save it.\nPress a key.\n"},
-      {"a screen that asks for a key", screenOf({"HELP", "", "PRESS ANY KEY..."}),
+      {"a screen that asks for a key", asking(screenOf({"HELP", "", "PRESS ANY KEY..."})),
        "HELP\nPRESS ANY KEY...\n"},
-      {"the end prompt", screenOf({"The end.", "", "Press any key to continue"}),
+      {"the end prompt", asking(screenOf({"The end.", "", "Press any key to continue"})),
        "The end.\nPress any key to continue\n"},
+      {"words alone are not the mark", screenOf({"Press any key to continue"}),
+       "Press any key to continue\nPress a key.\n"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -191,21 +289,6 @@ TEST(Narrator, PressAKeyOnlyWhereTheScreenAsksForNoKey) {
   EXPECT_EQ(narrator.keyWaitBegan(), "") << "nothing shown yet";
   narrator.presented(screenOf({"Best to save it."}));
   EXPECT_EQ(narrator.keyWaitBegan(), "Press a key.\n");
-}
-
-TEST(Narrator, TheCountdownsTextIsReadBackAsSecondsLeft) {
-  struct Case {
-    const char* text;
-    std::optional<double> seconds;
-  };
-  const std::vector<Case> cases = {
-      {"  9:59.900 ", 599.9}, {"  0: 5.250 ", 5.25}, {"  0: 0.000 ", 0.0}, {"  9 59.900 ", {}},
-      {"   :59.900 ", {}},    {"es the old ", {}},   {"           ", {}},  {"  1:00.000x", {}},
-  };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.text);
-    EXPECT_EQ(Narrator::countdownSeconds(c.text), c.seconds);
-  }
 }
 
 }  // namespace

@@ -169,27 +169,96 @@ TEST(LiveRegion, IsMarkedUntilTakenAwayOrTheScreenIsClearedAndSpansOffTheScreenA
   TextScreen screen(errors);
   screen.openScreen();
   EXPECT_EQ(screen.snapshotPage0().liveRegion, std::nullopt) << "no mark on a fresh screen";
-  screen.setLiveRegion(2, 32, 42);
+  screen.setLiveRegion(2, 32, 42, "");
   EXPECT_EQ(screen.snapshotPage0().liveRegion, (CellSpan{2, 32, 42}));
-  screen.setLiveRegion(0, 0, 0);
+  const std::uint64_t marked = screen.page0Version();
+  screen.setLiveRegion(2, 32, 42, "");
+  EXPECT_EQ(screen.page0Version(), marked) << "the same mark again, every pass: no new picture";
+  screen.setLiveRegion(2, 32, 42, "9 minutes left");
+  EXPECT_GT(screen.page0Version(), marked) << "new words are a new picture";
+  EXPECT_EQ(screen.snapshotPage0().marks.liveRegionSpoken, "9 minutes left");
+  screen.setLiveRegion(0, 0, 0, "ignored");
   EXPECT_EQ(screen.snapshotPage0().liveRegion, std::nullopt);
-  screen.setLiveRegion(30, 80, 80);
+  EXPECT_EQ(screen.snapshotPage0().marks.liveRegionSpoken, "") << "the words go with the mark";
+  screen.setLiveRegion(30, 80, 80, "words");
   screen.clearScreen();
   EXPECT_EQ(screen.snapshotPage0().liveRegion, std::nullopt) << "clearScreen takes it away";
-  screen.setLiveRegion(1, 1, 80);
+  EXPECT_EQ(screen.snapshotPage0().marks.liveRegionSpoken, "");
+  screen.setLiveRegion(1, 1, 80, "words");
   screen.openScreen();
   EXPECT_EQ(screen.snapshotPage0().liveRegion, std::nullopt) << "openScreen takes it away";
   EXPECT_EQ(errors.count(), 0);
 
-  screen.setLiveRegion(2, 32, 42);
+  screen.setLiveRegion(2, 32, 42, "kept");
   const std::vector<CellSpan> refused = {{31, 1, 1}, {-1, 1, 1}, {1, 0, 5}, {1, 5, 81}, {1, 9, 8}};
   for (const CellSpan span : refused) {
     SCOPED_TRACE(std::to_string(span.row) + ", " + std::to_string(span.firstColumn) + "-" +
                  std::to_string(span.lastColumn));
     const int errorsBefore = errors.count();
-    screen.setLiveRegion(span.row, span.firstColumn, span.lastColumn);
+    screen.setLiveRegion(span.row, span.firstColumn, span.lastColumn, "refused");
     EXPECT_EQ(errors.count(), errorsBefore + 1);
     EXPECT_EQ(screen.snapshotPage0().liveRegion, (CellSpan{2, 32, 42})) << "the mark stays";
+    EXPECT_EQ(screen.snapshotPage0().marks.liveRegionSpoken, "kept");
+  }
+}
+
+TEST(NarrationMarks, ArePicturedUntilTheScreenIsClearedAndRowsOffTheScreenAreRefused) {
+  IllegalCallReporter errors;
+  TextScreen screen(errors);
+  screen.openScreen();
+  EXPECT_EQ(screen.snapshotPage0().marks, NarrationMarks{}) << "no marks on a fresh screen";
+
+  std::uint64_t version = screen.page0Version();
+  const auto newPicture = [&] {
+    const bool grown = screen.page0Version() > version;
+    version = screen.page0Version();
+    return grown;
+  };
+  screen.markPicture(14, 16, "Ways out: south.");
+  EXPECT_TRUE(newPicture());
+  const std::optional<SpokenPicture> first = screen.snapshotPage0().marks.picture;
+  ASSERT_TRUE(first);
+  EXPECT_EQ(first->rows, (RowSpan{14, 16}));
+  EXPECT_EQ(first->spoken, "Ways out: south.");
+  screen.markPicture(14, 16, "Ways out: south.");
+  EXPECT_TRUE(newPicture()) << "the same picture drawn again is a new drawing";
+  EXPECT_NE(screen.snapshotPage0().marks.picture->drawing, first->drawing);
+
+  screen.markSaidOnce(1, 19);
+  EXPECT_TRUE(newPicture());
+  screen.markSaidOnce(1, 19);
+  EXPECT_FALSE(newPicture()) << "the same rows again change nothing";
+  EXPECT_EQ(screen.snapshotPage0().marks.saidOnce, (RowSpan{1, 19}));
+
+  screen.markAsksForKey();
+  EXPECT_TRUE(newPicture());
+  EXPECT_TRUE(screen.snapshotPage0().marks.asksForKey);
+
+  screen.copyPage(0, 1);
+  screen.copyPage(1, 0);
+  EXPECT_TRUE(screen.snapshotPage0().marks.picture) << "a page copy keeps the marks";
+  screen.clearScreen();
+  EXPECT_EQ(screen.snapshotPage0().marks, NarrationMarks{}) << "clearScreen takes them away";
+  screen.markPicture(1, 1, "x");
+  screen.markSaidOnce(1, 1);
+  screen.markAsksForKey();
+  screen.openScreen();
+  EXPECT_EQ(screen.snapshotPage0().marks, NarrationMarks{}) << "openScreen takes them away";
+  EXPECT_EQ(errors.count(), 0);
+
+  screen.markPicture(30, 30, "kept");
+  screen.markSaidOnce(1, 30);
+  const std::vector<RowSpan> refused = {{0, 1}, {1, 31}, {5, 4}, {-1, 3}, {31, 31}};
+  for (const RowSpan rows : refused) {
+    SCOPED_TRACE(std::to_string(rows.firstRow) + "-" + std::to_string(rows.lastRow));
+    const int errorsBefore = errors.count();
+    screen.markPicture(rows.firstRow, rows.lastRow, "refused");
+    screen.markSaidOnce(rows.firstRow, rows.lastRow);
+    EXPECT_EQ(errors.count(), errorsBefore + 2);
+    const NarrationMarks marks = screen.snapshotPage0().marks;
+    EXPECT_EQ(marks.picture->rows, (RowSpan{30, 30})) << "the marks stay";
+    EXPECT_EQ(marks.picture->spoken, "kept");
+    EXPECT_EQ(marks.saidOnce, (RowSpan{1, 30}));
   }
 }
 

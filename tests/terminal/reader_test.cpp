@@ -1,7 +1,8 @@
 // The reader mode played in a pseudo-terminal: plain lines on a dumb terminal and on a capable
 // one alike (no escape sequence at all: no cursor addressing, no alternate screen, no colours),
-// each line of the victory said once, the countdown's minutes on a fast clock, the terminal's
-// modes as they were after every way out, and standard output that cannot be written.
+// each line of the victory said once, the ways out of every place in words and the title block
+// once, the countdown's minutes on a fast clock, the terminal's modes as they were after every way
+// out, and standard output that cannot be written.
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <signal.h>
@@ -15,6 +16,7 @@
 #include <cstring>
 #include <functional>
 #include <memory>
+#include <regex>
 #include <string>
 #include <vector>
 
@@ -48,9 +50,11 @@ std::size_t countOf(const std::vector<std::string>& lines, std::string_view line
 
 class ReaderGame : public ::testing::Test {
  protected:
-  void start(const std::string& term, std::vector<std::string> extraEnvironment = {}) {
+  void start(const std::string& term, std::vector<std::string> extraEnvironment = {},
+             std::vector<std::string> options = {"--reader"}) {
     PtyProgramSetup setup;
-    setup.arguments = {RAVENMOOR_BINARY, "--reader"};
+    setup.arguments = {RAVENMOOR_BINARY};
+    for (std::string& option : options) setup.arguments.push_back(std::move(option));
     setup.environment = {"TERM=" + term, "LANG=C.UTF-8"};
     for (std::string& entry : extraEnvironment) setup.environment.push_back(std::move(entry));
     terminal = std::make_unique<PtyTerminal>(setup);
@@ -127,6 +131,56 @@ TEST_F(ReaderGame, TheWholeGameIsPlainLinesOnADumbTerminalAndOnACapableOne) {
   }
 }
 
+TEST_F(ReaderGame, EveryPlaceSaysItsWaysOutInWordsAndTheTitleBlockIsSaidOnce) {
+  start("dumb", {}, {"--terminal", "--reader"});
+  ASSERT_TRUE(waitForWritten("Press a key.")) << terminal->written();
+  ASSERT_NO_FATAL_FAILURE(step(" ", "\n> "));
+  // HELP between: the help screen closes at its second key, back to the same place.
+  ASSERT_NO_FATAL_FAILURE(step("help\r", "PRESS ANY KEY..."));
+  terminal->type("x");
+  terminal->pump(300ms);
+  std::size_t prompts = 2;
+  ASSERT_NO_FATAL_FAILURE(step("x", "\n> ", prompts));
+  for (const char* move : {"s\r", "e\r", "e\r", "s\r", "w\r", "s\r", "e\r"}) {
+    ASSERT_NO_FATAL_FAILURE(step(move, "\n> ", ++prompts));
+  }
+  ASSERT_NO_FATAL_FAILURE(step("use stake\r", "Press a key.", 2));
+  ASSERT_NO_FATAL_FAILURE(step(" ", "Press a key.", 3));
+  ASSERT_NO_FATAL_FAILURE(step(" ", "Press any key to continue"));
+  terminal->pump(100ms);
+  terminal->type("x");
+  expectCleanExit("after the end prompt");
+
+  const std::string& written = terminal->written();
+  const std::vector<std::string> lines = linesOf(written);
+  std::vector<std::string> waysOut;
+  for (const std::string& line : lines) {
+    if (line.starts_with("Ways out: ")) waysOut.push_back(line);
+    EXPECT_EQ(line.find("---"), std::string::npos) << "the compass read as a drawing:\n" << written;
+    for (const char* letter : {"N", "S", "W", "E"}) {
+      EXPECT_NE(line, letter) << "a compass letter alone:\n" << written;
+    }
+  }
+  const std::vector<std::string> expected = {
+      "Ways out: south.",                  // 1
+      "Ways out: south.",                  // 1 again, after HELP
+      "Ways out: north or east.",          // 2
+      "Ways out: west or east.",           // 3
+      "Ways out: north, south, or west.",  // 4
+      "Ways out: north or west.",          // 6, whose rose looks as 4's but for the S
+      "Ways out: east or south.",          // 7
+      "Ways out: north or east.",          // 8, whose rows 15 and 16 look as 7's
+      "Ways out: west.",                   // 9
+  };
+  EXPECT_EQ(waysOut, expected) << written;
+  for (std::string_view line :
+       {std::string_view("Ravenmoor"), kByLineRow, kMakersRow, kNoticeRow, kHint}) {
+    const std::string said = std::regex_replace(std::string(line), std::regex("^ +| +$"), "");
+    EXPECT_EQ(countOf(lines, said), 1u) << "\"" << said << "\" not said once in:\n" << written;
+  }
+  EXPECT_EQ(countOf(lines, kDescription1[0]), 2u) << "the place itself is said again after HELP";
+}
+
 TEST_F(ReaderGame, EachMinuteOfTheCountdownIsALineOfItsOwnOnAFastClock) {
   if (std::string(FAKETIME_LIBRARY).empty())
     GTEST_SKIP() << "libfaketime is not installed, or cannot run with the sanitizers";
@@ -151,8 +205,9 @@ TEST_F(ReaderGame, EachMinuteOfTheCountdownIsALineOfItsOwnOnAFastClock) {
                                              "3 minutes left",  "2 minutes left", "1 minute left",
                                              "30 seconds left", "10 seconds left"};
   EXPECT_EQ(timeLines, expected) << terminal->written();
+  const std::regex countdownReading("[0-9]:[ 0-9]*[0-9]\\.[0-9]");
   for (const std::string& line : lines) {
-    EXPECT_EQ(line.find(':'), std::string::npos) << "a countdown was read out: " << line;
+    EXPECT_FALSE(std::regex_search(line, countdownReading)) << "a countdown was read out: " << line;
   }
 }
 

@@ -1,15 +1,21 @@
 // The live region's lines for screen readers and the part of the canvas repainted: the narrator's
 // lines, a new screen replacing the log and lines said later appended, the countdown never said
-// and the typed line only once Enter ends it; only the rectangle of changed pixels is repainted.
+// and the typed line only once Enter ends it; over a whole game, each place with its ways out in
+// words and the title block once; only the rectangle of changed pixels is repainted.
+#include "console/web/narration_log.hpp"
+
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
+#include "adventure/texts.hpp"
 #include "console/narrator.hpp"
 #include "console/web/changed_area.hpp"
-#include "console/web/narration_log.hpp"
+#include "tests/adventure/game_session.hpp"
 
 namespace ravenmoor {
 namespace {
@@ -77,6 +83,77 @@ TEST(NarrationLog, NewScreensReplaceLaterLinesAppendAndTheCountdownIsNeverSaid) 
   ASSERT_TRUE(update);
   EXPECT_TRUE(update->replace);
   EXPECT_EQ(update->lines, (std::vector<std::string>{"A damp cellar", "Exits: up"}));
+}
+
+// The page's live region over a whole game on the fake host, fed as the page's host feeds it:
+// presented frames at once, refreshes kept, and each key wait with the screen it waits on.
+class PageRegion {
+ public:
+  explicit PageRegion(testing::GameSession& session) {
+    session.host.watchPictures([this](const Picture& picture, bool presented) {
+      tell(presented ? narrator_.presented(picture) : narrator_.refreshed(picture));
+    });
+    session.host.watchKeyWaits([this, &session] {
+      if (std::optional<Picture> latest = session.console.takeRefreshPicture()) {
+        tell(narrator_.refreshed(*latest));
+      }
+      tell(narrator_.keyWaitBegan());
+    });
+  }
+  void finish() { tell(narrator_.finish()); }
+
+  std::vector<std::string> told;                  // every line the region was given, in order
+  std::vector<std::vector<std::string>> screens;  // what it held when each new screen came
+
+ private:
+  void tell(const std::string& narration) {
+    const std::optional<LogUpdate> update = log_.take(narration);
+    if (!update) return;
+    if (update->replace) {
+      screens.push_back(region_);
+      region_.clear();
+    }
+    region_.insert(region_.end(), update->lines.begin(), update->lines.end());
+    told.insert(told.end(), update->lines.begin(), update->lines.end());
+  }
+
+  Narrator narrator_{true};
+  NarrationLog log_;
+  std::vector<std::string> region_;
+};
+
+TEST(NarrationLog, EachPlaceHoldsItsWaysOutInWordsAndTheTitleBlockIsToldOnce) {
+  testing::GameSession session;
+  PageRegion region(session);
+  double t = session.command(session.startGame(), "help");
+  t = session.type(session.type(t, "x"), "x");
+  t = session.walkToLocation9(t);
+  session.type(session.command(t, "quit") + 500, "x");
+  session.play();
+  region.finish();
+
+  std::vector<std::string> waysOut;
+  for (const std::string& line : region.told) {
+    if (line.starts_with("Ways out: ")) waysOut.push_back(line);
+    EXPECT_EQ(line.find("---"), std::string::npos) << "the compass rose as a drawing: " << line;
+  }
+  EXPECT_EQ(waysOut, (std::vector<std::string>{
+                         "Ways out: south.", "Ways out: south.", "Ways out: north or east.",
+                         "Ways out: west or east.", "Ways out: north, south, or west.",
+                         "Ways out: north or west.", "Ways out: east or south.",
+                         "Ways out: north or east.", "Ways out: west."}));
+  const auto toldTimes = [&](std::string_view line) {
+    return std::count(region.told.begin(), region.told.end(), line);
+  };
+  EXPECT_EQ(toldTimes("Ravenmoor"), 1);
+  EXPECT_EQ(toldTimes("Bat & Quill"), 1);
+  EXPECT_EQ(toldTimes(kHint), 1);
+  // The first place again after HELP: the place, its ways out and the command typed there.
+  const std::vector<std::string> afterHelp = {"Ways out: south.", std::string(kDescription1[0]),
+                                              std::string(kDescription1[1]), "> S"};
+  EXPECT_NE(std::find(region.screens.begin(), region.screens.end(), afterHelp),
+            region.screens.end())
+      << "no screen held only the place after HELP";
 }
 
 TEST(NarrationLog, OnlyWholeLinesEnterTheLog) {

@@ -223,6 +223,13 @@ class PageTest(unittest.TestCase):
                 self.end_at_prompt_after_introduction()
                 for command in commands:
                     self.enter(command)
+                # The live region tells each place's ways out in words, never the compass drawing
+                told = self.browser.evaluate("window.logLines")
+                ways_out = [line for line in told if line.startswith("Ways out: ")]
+                self.assertEqual(ways_out[-1], "Ways out: west." if ending == "victory"
+                                 else "Ways out: west or east.")
+                self.assertFalse([line for line in told if "---" in line], told)
+                self.assertEqual(told.count("Ravenmoor"), 1, told)
                 # The ending's screens each wait for a key
                 self.press_keys_until_ended()
                 self.assert_ended_as_native(self.download_and_replay_natively())

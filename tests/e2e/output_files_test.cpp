@@ -614,7 +614,7 @@ TEST(OutputFilesTest, AGameWhoseNameIsTakenIsKeptWholeUnderTheNextNumber) {
     std::vector<std::unique_ptr<testing::PtyTerminal>> games;
     for (int game = 0; game < c.games; ++game) {
       testing::PtyProgramSetup setup;
-      setup.arguments = commandFor({"--reader"}, false);
+      setup.arguments = commandFor({"--reader"});
       setup.environment.insert(setup.environment.end(), environment.begin(), environment.end());
       games.push_back(std::make_unique<testing::PtyTerminal>(setup));
     }
@@ -636,7 +636,7 @@ TEST(OutputFilesTest, AGameWhoseNameIsTakenIsKeptWholeUnderTheNextNumber) {
         EXPECT_TRUE(game.filename().string().ends_with("-2.jsonl"));
       }
       const ProgramRun replay =
-          runWithoutHost(commandFor({"--replay", game.string(), "--headless"}, false));
+          runWithoutHost(commandFor({"--replay", game.string(), "--headless"}));
       EXPECT_EQ(replay.status, 0) << replay.err;
       EXPECT_EQ(replay.err, "");
     }
@@ -655,11 +655,11 @@ TEST(OutputFilesTest, TheLastKeptGameIsTheNewestRecordingWhateverElseHasAKeptNam
   fs::create_directory(folder / "2025-01-01-10-00-02.jsonl");
   writeFile(folder / "2025-01-01-10-00-03.jsonl", "");
   writeFile(folder / "2025-01-01-10-00-04.jsonl", "the player's own notes\n");
-  const ProgramRun run = runWithoutHost(commandFor({"--replay", "last", "--headless"}, false),
+  const ProgramRun run = runWithoutHost(commandFor({"--replay", "last", "--headless"}),
                                         {"XDG_STATE_HOME=" + scratch.path().string()});
   ASSERT_TRUE(run.status.has_value()) << "still running: held by a pipe";
   const ProgramRun victory =
-      runWithoutHost(commandFor({"--replay", kVictory, "--headless"}, false));
+      runWithoutHost(commandFor({"--replay", kVictory, "--headless"}));
   EXPECT_EQ(run.status, victory.status) << run.err;
   EXPECT_EQ(run.err, "");
   EXPECT_EQ(run.out, victory.out);

@@ -7,8 +7,8 @@
 #include <ostream>
 #include <string>
 
-#include "console/replay/headless_replay.hpp"
-#include "console/replay/recording.hpp"
+#include "recordings/headless_replay.hpp"
+#include "recordings/recording.hpp"
 
 namespace ravenmoor {
 

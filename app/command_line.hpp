@@ -7,7 +7,7 @@
 #include <string>
 #include <string_view>
 
-#include "console/window_scale.hpp"
+#include "host_kit/window_scale.hpp"
 
 namespace ravenmoor {
 

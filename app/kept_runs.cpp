@@ -6,12 +6,12 @@
 #include <memory>
 
 #include "adventure/game_main.hpp"
-#include "console/forced_exit.hpp"
+#include "host_kit/forced_exit.hpp"
 #include "console/printable_text.hpp"
-#include "console/replay/kept_games.hpp"
-#include "console/replay/recorder.hpp"
-#include "console/replay/recording_output.hpp"
-#include "console/steady_clock_host.hpp"
+#include "recordings/kept_games.hpp"
+#include "recordings/recorder.hpp"
+#include "recordings/recording_output.hpp"
+#include "host_kit/steady_clock_host.hpp"
 #include "ravenmoor_version.hpp"
 
 namespace ravenmoor {

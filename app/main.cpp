@@ -16,14 +16,14 @@
 #include "app/kept_runs.hpp"
 #include "app/output_targets.hpp"
 #include "app/recorded_runs.hpp"
-#include "console/host/replay_controls.hpp"
+#include "host_kit/replay_controls.hpp"
 #endif
 #if RAVENMOOR_WITH_TERMINAL
-#include "console/terminal/run_in_reader.hpp"
-#include "console/terminal/run_in_terminal.hpp"
+#include "hosts/terminal/run_in_reader.hpp"
+#include "hosts/terminal/run_in_terminal.hpp"
 #endif
 #if RAVENMOOR_WITH_WINDOW
-#include "console/sdl/run_in_window.hpp"
+#include "hosts/window/run_in_window.hpp"
 #endif
 
 namespace {

@@ -5,7 +5,7 @@
 
 #include <string>
 
-#include "console/existing_file.hpp"
+#include "files/existing_file.hpp"
 
 namespace ravenmoor {
 

@@ -11,20 +11,20 @@
 #if RAVENMOOR_WITH_TERMINAL
 #include "app/cast_replay.hpp"
 #endif
-#include "console/forced_exit.hpp"
+#include "host_kit/forced_exit.hpp"
 #include "console/printable_text.hpp"
-#include "console/replay/headless_replay.hpp"
-#include "console/replay/page_digest.hpp"
-#include "console/replay/recorder.hpp"
-#include "console/replay/recording_file.hpp"
-#include "console/replay/recording_format.hpp"
-#include "console/replay/recording_output.hpp"
-#include "console/replay/replayer.hpp"
+#include "recordings/headless_replay.hpp"
+#include "recordings/page_digest.hpp"
+#include "recordings/recorder.hpp"
+#include "recordings/recording_file.hpp"
+#include "recordings/recording_format.hpp"
+#include "recordings/recording_output.hpp"
+#include "recordings/replayer.hpp"
 #if RAVENMOOR_WITH_PNG
-#include "console/screenshot/png_file.hpp"
+#include "screenshot/png_file.hpp"
 #endif
-#include "console/steady_clock_host.hpp"
-#include "console/whole_file_writer.hpp"
+#include "host_kit/steady_clock_host.hpp"
+#include "files/whole_file_writer.hpp"
 #include "ravenmoor_version.hpp"
 
 namespace ravenmoor {

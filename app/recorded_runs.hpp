@@ -7,7 +7,7 @@
 #include <string>
 
 #include "console/console.hpp"
-#include "console/existing_file.hpp"
+#include "files/existing_file.hpp"
 
 namespace ravenmoor {
 

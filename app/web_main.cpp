@@ -9,14 +9,14 @@
 #include <string>
 
 #include "adventure/game_main.hpp"
-#include "console/host/replay_controls.hpp"
-#include "console/replay/headless_replay.hpp"
-#include "console/replay/page_digest.hpp"
-#include "console/replay/recorder.hpp"
-#include "console/replay/recording_format.hpp"
-#include "console/replay/replayer.hpp"
-#include "console/steady_clock_host.hpp"
-#include "console/web/web_host.hpp"
+#include "host_kit/replay_controls.hpp"
+#include "recordings/headless_replay.hpp"
+#include "recordings/page_digest.hpp"
+#include "recordings/recorder.hpp"
+#include "recordings/recording_format.hpp"
+#include "recordings/replayer.hpp"
+#include "host_kit/steady_clock_host.hpp"
+#include "hosts/web/web_host.hpp"
 #include "ravenmoor_version.hpp"
 
 namespace {

@@ -5,7 +5,7 @@
 if(NOT RAVENMOOR_WITH_RECORDINGS)
   message(FATAL_ERROR "The web page needs RAVENMOOR_WITH_RECORDINGS: it offers each game's recording")
 endif()
-set(web_source ${PROJECT_SOURCE_DIR}/console/web)
+set(web_source ${PROJECT_SOURCE_DIR}/hosts/web)
 set(site_dir ${CMAKE_BINARY_DIR}/site)
 # The page's size is mostly the waits' instrumentation: Asyncify would otherwise rewrite every
 # function that makes an indirect call, which is most of the C++ library. Only the program's own
@@ -27,7 +27,7 @@ set(web_link_options
 function(ravenmoor_web_program target output_dir)
   add_executable(${target} web_main.cpp)
   target_include_directories(${target} PRIVATE ${CMAKE_CURRENT_BINARY_DIR}/generated)
-  target_link_libraries(${target} PRIVATE console_web console_replay adventure)
+  target_link_libraries(${target} PRIVATE host_web recordings adventure)
   target_link_options(${target} PRIVATE ${web_link_options} ${ARGN})
   set_target_properties(${target} PROPERTIES
     OUTPUT_NAME ravenmoor SUFFIX .js RUNTIME_OUTPUT_DIRECTORY ${output_dir}

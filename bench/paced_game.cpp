@@ -10,8 +10,8 @@
 #include <vector>
 
 #include "adventure/game_main.hpp"
-#include "console/sdl/run_in_window.hpp"
-#include "console/sdl/sdl_host.hpp"
+#include "hosts/window/run_in_window.hpp"
+#include "hosts/window/sdl_host.hpp"
 
 namespace ravenmoor::bench {
 namespace {

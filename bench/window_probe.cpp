@@ -6,7 +6,7 @@
 
 #include "console/palette.hpp"
 #include "console/picture.hpp"
-#include "console/window_scale.hpp"
+#include "host_kit/window_scale.hpp"
 #include "tests/support/screen_text.hpp"
 
 namespace ravenmoor::bench {

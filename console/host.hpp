@@ -5,13 +5,13 @@
 //
 // A host's duties, in short:
 // - Start-up: make the host, then the Console on it; start the game on a thread of its own
-//   (console/host/game_thread.hpp) and run the host's main loop on the thread that owns the
+//   (host_kit/game_thread.hpp) and run the host's main loop on the thread that owns the
 //   outside world (the window, the terminal).
 // - Events in: each key event goes through the one KeyTranslator (console/key_translation.hpp);
 //   a close request (the close button, Ctrl+Break, a signal) calls Console::closeRequested. Any
 //   thread may do either.
 // - Pictures out: the main loop blocks until an event, a presented picture or refreshWanted
-//   wakes it, and then runs one HostLoopStep (console/host/host_loop_step.hpp), which shows the
+//   wakes it, and then runs one HostLoopStep (host_kit/host_loop_step.hpp), which shows the
 //   presented picture first and then the refresh the console owes, at most once a refresh
 //   period, except the screen that answers a key, which comes at once. Nothing is due while the
 //   game waits for a key on a screen that does not change, so an idle game makes no periodic

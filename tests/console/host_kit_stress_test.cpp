@@ -15,10 +15,10 @@
 #include <vector>
 
 #include "console/console.hpp"
-#include "console/host/game_thread.hpp"
-#include "console/host/host_loop_step.hpp"
-#include "console/picture_mailbox.hpp"
-#include "console/steady_clock_host.hpp"
+#include "host_kit/game_thread.hpp"
+#include "host_kit/host_loop_step.hpp"
+#include "host_kit/picture_mailbox.hpp"
+#include "host_kit/steady_clock_host.hpp"
 
 namespace ravenmoor {
 namespace {

@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "console/console_for_hosts.hpp"
-#include "console/host/host_loop_step.hpp"
+#include "host_kit/host_loop_step.hpp"
 
 namespace ravenmoor {
 namespace {

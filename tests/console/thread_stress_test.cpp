@@ -9,7 +9,7 @@
 #include <thread>
 
 #include "console/console.hpp"
-#include "console/steady_clock_host.hpp"
+#include "host_kit/steady_clock_host.hpp"
 
 namespace ravenmoor {
 namespace {

@@ -1,6 +1,6 @@
 // The window's scale: the player's request, the desktop's signals in their order, the fit on the
 // desktop, and the picture's place in a fullscreen output.
-#include "console/window_scale.hpp"
+#include "host_kit/window_scale.hpp"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
 // The window's hold on SIGINT, SIGTERM and its time limits lasts exactly as long as its owner:
 // once the owner is gone, whichever way the window's start ended, no limit it armed ends the
 // process later and the signals do again what they did before.
-#include "console/sdl/exit_watchdog.hpp"
+#include "hosts/window/exit_watchdog.hpp"
 
 #include <gtest/gtest.h>
 #include <signal.h>

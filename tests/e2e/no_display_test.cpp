@@ -6,7 +6,7 @@
 #include <optional>
 #include <string_view>
 
-#include "console/sdl/window_system.hpp"
+#include "hosts/window/window_system.hpp"
 #include "game_process.hpp"
 #include "game_window.hpp"
 

@@ -11,7 +11,7 @@
 #include <memory>
 #include <string>
 
-#include "console/sdl/run_in_window.hpp"
+#include "hosts/window/run_in_window.hpp"
 
 namespace ravenmoor {
 namespace {

@@ -8,9 +8,9 @@
 #include <string>
 
 #include "adventure/game_main.hpp"
-#include "console/replay/headless_replay.hpp"
-#include "console/replay/recording_file.hpp"
-#include "console/replay/recording_format.hpp"
+#include "recordings/headless_replay.hpp"
+#include "recordings/recording_file.hpp"
+#include "recordings/recording_format.hpp"
 
 namespace ravenmoor::fuzzing {
 

@@ -1,6 +1,6 @@
 // The asciicast file: its header names the 80 x 30 screen and the console's colours in the
 // terminal's order, and output events carry their times and bytes.
-#include "console/replay/cast_file.hpp"
+#include "recordings/cast_file.hpp"
 
 #include <gtest/gtest.h>
 

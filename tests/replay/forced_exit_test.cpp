@@ -1,7 +1,7 @@
 // A recording whose process is ended without waiting for the game: the tail kept beside the file
 // makes it whole at any moment (also while the game thread writes), or says in one line, without
 // waiting on standard error, that it cannot; and the exit status follows.
-#include "console/forced_exit.hpp"
+#include "host_kit/forced_exit.hpp"
 
 #include <fcntl.h>
 #include <gtest/gtest.h>
@@ -18,9 +18,9 @@
 #include <thread>
 #include <vector>
 
-#include "console/descriptor_stream.hpp"
-#include "console/replay/recorder.hpp"
-#include "console/replay/recording_format.hpp"
+#include "files/descriptor_stream.hpp"
+#include "recordings/recorder.hpp"
+#include "recordings/recording_format.hpp"
 
 namespace ravenmoor {
 namespace {

@@ -1,6 +1,6 @@
 // The folder of kept games: where it is, the names of its games, and what pruning removes and
 // leaves, on files made by the test in a folder of its own.
-#include "console/replay/kept_games.hpp"
+#include "recordings/kept_games.hpp"
 
 #include <fcntl.h>
 #include <gtest/gtest.h>
@@ -19,7 +19,7 @@
 #include <string>
 #include <vector>
 
-#include "console/replay/recording_format.hpp"
+#include "recordings/recording_format.hpp"
 
 namespace ravenmoor {
 namespace {

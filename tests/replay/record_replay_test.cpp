@@ -9,10 +9,10 @@
 #include <vector>
 
 #include "adventure/game_main.hpp"
-#include "console/replay/headless_replay.hpp"
-#include "console/replay/page_digest.hpp"
-#include "console/replay/recorder.hpp"
-#include "console/replay/recording_format.hpp"
+#include "recordings/headless_replay.hpp"
+#include "recordings/page_digest.hpp"
+#include "recordings/recorder.hpp"
+#include "recordings/recording_format.hpp"
 #include "tests/adventure/game_session.hpp"
 
 namespace ravenmoor::testing {

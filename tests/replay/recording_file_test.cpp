@@ -1,7 +1,7 @@
 // A recording read from a file, line by line in chunks, holds exactly what the same text read
 // whole holds, wherever the chunks and the pipe's writes cut its lines; a refusal names the same
 // line with the same words.
-#include "console/replay/recording_file.hpp"
+#include "recordings/recording_file.hpp"
 
 #include <fcntl.h>
 #include <gtest/gtest.h>
@@ -20,7 +20,7 @@
 #include <thread>
 #include <vector>
 
-#include "console/replay/recording_format.hpp"
+#include "recordings/recording_format.hpp"
 
 namespace ravenmoor {
 namespace {

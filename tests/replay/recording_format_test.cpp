@@ -1,6 +1,6 @@
 // The recording file format: every kind of record survives a write and a read, and every way a
 // file can be wrong is named with its line.
-#include "console/replay/recording_format.hpp"
+#include "recordings/recording_format.hpp"
 
 #include <gtest/gtest.h>
 

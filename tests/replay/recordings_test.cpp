@@ -13,9 +13,9 @@
 
 #include "adventure/game_main.hpp"
 #include "adventure/texts.hpp"
-#include "console/replay/headless_replay.hpp"
-#include "console/replay/page_digest.hpp"
-#include "console/replay/recording_file.hpp"
+#include "recordings/headless_replay.hpp"
+#include "recordings/page_digest.hpp"
+#include "recordings/recording_file.hpp"
 #include "tests/support/screen_text.hpp"
 
 namespace ravenmoor::testing {

@@ -1,7 +1,7 @@
 // The controls of a replay a viewer steers: the pace and its title, the keys that change it, the
 // replay's clock against the wall's, whole recorded games replayed on the virtual clock while
 // paused and sped up, and the final picture held at the end.
-#include "console/host/replay_controls.hpp"
+#include "host_kit/replay_controls.hpp"
 
 #include <gtest/gtest.h>
 
@@ -11,10 +11,10 @@
 #include <vector>
 
 #include "adventure/game_main.hpp"
-#include "console/host/virtual_clock_host.hpp"
-#include "console/replay/page_digest.hpp"
-#include "console/replay/recording_file.hpp"
-#include "console/replay/replayer.hpp"
+#include "host_kit/virtual_clock_host.hpp"
+#include "recordings/page_digest.hpp"
+#include "recordings/recording_file.hpp"
+#include "recordings/replayer.hpp"
 
 namespace ravenmoor {
 namespace {

@@ -11,8 +11,8 @@
 #include <vector>
 
 #include "console/palette.hpp"
-#include "console/screenshot/png_file.hpp"
-#include "console/screenshot/screenshot_file.hpp"
+#include "screenshot/png_file.hpp"
+#include "screenshot/screenshot_file.hpp"
 
 namespace ravenmoor {
 namespace {

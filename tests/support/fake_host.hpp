@@ -12,7 +12,7 @@
 #include <vector>
 
 #include "console/console.hpp"
-#include "console/host/virtual_clock_host.hpp"
+#include "host_kit/virtual_clock_host.hpp"
 #include "console/key_translation.hpp"
 
 namespace ravenmoor::testing {

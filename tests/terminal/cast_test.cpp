@@ -16,8 +16,8 @@
 
 #include "adventure/game_main.hpp"
 #include "app/cast_replay.hpp"
-#include "console/replay/cast_file.hpp"
-#include "console/replay/recording_format.hpp"
+#include "recordings/cast_file.hpp"
+#include "recordings/recording_format.hpp"
 
 namespace ravenmoor {
 namespace {

@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "console/terminal/terminal_colours.hpp"
+#include "hosts/terminal/terminal_colours.hpp"
 
 namespace ravenmoor {
 namespace {

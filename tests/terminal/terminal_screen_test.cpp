@@ -1,7 +1,7 @@
 // The terminal screen on its own, writing to a file that a terminal emulator (libvterm) then
 // reads: what it shows, that only changed cells are written and an unchanged picture writes
 // nothing, and the input cursor.
-#include "console/terminal/terminal_screen.hpp"
+#include "hosts/terminal/terminal_screen.hpp"
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>

@@ -1,6 +1,6 @@
 // The terminal's title during a replay: how it is set, kept and given back for each kind of
 // terminal entry, and what the terminfo entries installed here say.
-#include "console/terminal/terminal_title.hpp"
+#include "hosts/terminal/terminal_title.hpp"
 
 #include <curses.h>
 #include <gtest/gtest.h>

@@ -1,6 +1,6 @@
 // The browser's key events on their way to the key translator: every KeyboardEvent.code the page
 // knows, the text that follows a key down, and what Ctrl, Alt, AltGr, repeats and focus carry.
-#include "console/web/dom_keyboard.hpp"
+#include "hosts/web/dom_keyboard.hpp"
 
 #include <gtest/gtest.h>
 

@@ -2,7 +2,7 @@
 // lines, a new screen replacing the log and lines said later appended, the countdown never said
 // and the typed line only once Enter ends it; over a whole game, each place with its ways out in
 // words and the title block once; only the rectangle of changed pixels is repainted.
-#include "console/web/narration_log.hpp"
+#include "hosts/web/narration_log.hpp"
 
 #include <gtest/gtest.h>
 
@@ -14,7 +14,7 @@
 
 #include "adventure/texts.hpp"
 #include "console/narrator.hpp"
-#include "console/web/changed_area.hpp"
+#include "hosts/web/changed_area.hpp"
 #include "tests/adventure/game_session.hpp"
 
 namespace ravenmoor {

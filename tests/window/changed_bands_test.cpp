@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "console/picture.hpp"
-#include "console/sdl/changed_bands.hpp"
+#include "hosts/window/changed_bands.hpp"
 
 namespace ravenmoor {
 namespace {

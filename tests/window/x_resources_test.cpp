@@ -1,6 +1,6 @@
 // The desktop's Xft.dpi read from the X resource database's text: only that name, at the start of
 // a line, with a number after it.
-#include "console/sdl/x_resources.hpp"
+#include "hosts/window/x_resources.hpp"
 
 #include <gtest/gtest.h>
 

@@ -1,0 +1,12 @@
+# Every library of the program is reached through an include folder of its own, which holds only
+# a link to the library's source folder: `#include "hosts/window/sdl_window.hpp"` then works only
+# in a target that links the window's library, so the build itself keeps the layers apart.
+function(ravenmoor_own_includes target folder)
+  set(root ${CMAKE_BINARY_DIR}/include/${target})
+  get_filename_component(parent ${root}/${folder} DIRECTORY)
+  file(MAKE_DIRECTORY ${parent})
+  if(NOT EXISTS ${root}/${folder})
+    file(CREATE_LINK ${PROJECT_SOURCE_DIR}/${folder} ${root}/${folder} SYMBOLIC)
+  endif()
+  target_include_directories(${target} PUBLIC ${root})
+endfunction()

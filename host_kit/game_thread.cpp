@@ -1,0 +1,40 @@
+#include "host_kit/game_thread.hpp"
+
+#include <cstdio>
+#include <system_error>
+#include <utility>
+
+namespace ravenmoor {
+
+std::unique_ptr<GameThread> GameThread::start(Console& console,
+                                              std::function<void(Console&)> gameMain,
+                                              std::function<void()> onEnded,
+                                              std::string& whyNot) {
+  std::unique_ptr<GameThread> game(new GameThread);
+  GameThread* self = game.get();
+  try {
+    game->thread_ = std::thread(
+        [self, &console, gameMain = std::move(gameMain), onEnded = std::move(onEnded)] {
+          self->exitStatus_.store(console.run(gameMain));
+          self->ended_.store(true);
+          onEnded();
+        });
+  } catch (const std::system_error& error) {
+    whyNot = error.what();
+    return nullptr;
+  }
+  return game;
+}
+
+int GameThread::cannotStart(const std::string& whyNot) {
+  std::fprintf(stderr, "ravenmoor: cannot start the game's thread: %s\n", whyNot.c_str());
+  return 1;
+}
+
+GameThread::~GameThread() { join(); }
+
+void GameThread::join() {
+  if (thread_.joinable()) thread_.join();
+}
+
+}  // namespace ravenmoor

@@ -1,0 +1,121 @@
+#include "hosts/terminal/reader_loop.hpp"
+
+#include <signal.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <optional>
+
+#include "host_kit/host_loop_step.hpp"
+#include "hosts/terminal/terminal_events.hpp"
+
+namespace ravenmoor {
+
+termios readerModesFrom(const termios& before) {
+  termios modes = before;
+  modes.c_iflag &= ~tcflag_t(ICRNL | INLCR | IGNCR | IXON | ISTRIP | BRKINT | INPCK);
+  modes.c_lflag &= ~tcflag_t(ICANON | ECHO | ECHONL | ISIG | IEXTEN);
+  modes.c_cc[VMIN] = 1;
+  modes.c_cc[VTIME] = 0;
+  return modes;
+}
+
+ReaderLoop::ReaderLoop(ConsoleForHosts& console, ReaderHost& host, SignalInbox& signals,
+                       const GameThread& game, Narrator& narrator, int keys, int out,
+                       const termios& before, ReplayControls* replay)
+    : console_(console),
+      host_(host),
+      signals_(signals),
+      game_(game),
+      narrator_(narrator),
+      keysDescriptor_(keys),
+      outDescriptor_(out),
+      before_(before),
+      replay_(replay),
+      keyboard_(keys, console, [this] { suspend(); }) {}
+
+void ReaderLoop::run() {
+  while (goesOn()) {
+    const auto onSignal = [this](int signal) { handleSignal(signal); };
+    if (!awaitTerminalEvents(step_.waitMs(), host_, signals_, onSignal, keyboard_,
+                             terminalGone_ ? -1 : keysDescriptor_)) {
+      loseTerminal();
+    }
+    step_.run(host_.takePresentedPicture(), sayPresented_, sayRefreshed_);
+    if (host_.takeKeyWaitBegan()) {
+      // The screen the game waits on stands complete: the latest refresh first, then the words.
+      step_.refreshNow(sayRefreshed_);
+      say(narrator_.keyWaitBegan());
+    }
+  }
+}
+
+bool ReaderLoop::goesOn() {
+  if (!game_.ended()) return true;
+  if (replay_ == nullptr) return false;
+  replay_->gameEnded();
+  if (!replay_->holdingEnd()) return false;
+  // The final picture is held: it is said now, not when the player lets it go.
+  if (!endSaid_) finish();
+  endSaid_ = true;
+  return true;
+}
+
+void ReaderLoop::finish() {
+  // The game does not wait for its last presented picture to be taken: it may wait still.
+  step_.run(host_.takePresentedPicture(), sayPresented_, keep_);
+  step_.refreshNow(keep_);
+  say(narrator_.finish());
+}
+
+void ReaderLoop::say(const std::string& text) {
+  std::size_t done = 0;
+  while (!terminalGone_ && done < text.size()) {
+    const ssize_t written = write(outDescriptor_, text.data() + done, text.size() - done);
+    if (written > 0) {
+      done += static_cast<std::size_t>(written);
+    } else if (written < 0 && errno != EINTR) {
+      // A terminal that hung up (EIO), or a listener on a pipe that went away (EPIPE), ends the
+      // game quietly, as a closed window does; any other error means the lines are lost.
+      if (errno != EIO && errno != EPIPE) writeError_ = errno;
+      loseTerminal();
+    }
+  }
+}
+
+void ReaderLoop::handleSignal(int signal) {
+  switch (signal) {
+    case SIGTSTP:
+      suspend();
+      break;
+    case SIGCONT:
+      // Continued after a stop the program did not ask for: the modes may be anything.
+      if (!terminalGone_) {
+        const termios reading = readerModesFrom(before_);
+        tcsetattr(keysDescriptor_, TCSANOW, &reading);
+      }
+      break;
+    default:
+      // A resize changes nothing in lines.
+      break;
+  }
+}
+
+void ReaderLoop::suspend() {
+  if (terminalGone_) return;
+  tcsetattr(keysDescriptor_, TCSANOW, &before_);
+  // The game's clock runs on meanwhile, as it does on every screen.
+  stopUntilContinued();
+  const termios reading = readerModesFrom(before_);
+  tcsetattr(keysDescriptor_, TCSANOW, &reading);
+}
+
+void ReaderLoop::loseTerminal() {
+  if (terminalGone_) return;
+  terminalGone_ = true;
+  console_.closeRequested();
+  // A presentation that waits for the main thread returns at once.
+  host_.stopTakingPictures();
+}
+
+}  // namespace ravenmoor

@@ -1,0 +1,69 @@
+#include "hosts/window/run_in_window.hpp"
+
+#include <chrono>
+#include <cstdio>
+#include <optional>
+#include <string>
+#include <system_error>
+
+#include "host_kit/game_thread.hpp"
+#include "console/printable_text.hpp"
+#include "hosts/window/event_loop.hpp"
+#include "hosts/window/exit_watchdog.hpp"
+#include "hosts/window/platform_events.hpp"
+#include "hosts/window/sdl_window.hpp"
+#include "hosts/window/window_identity.hpp"
+#include "hosts/window/window_system.hpp"
+
+namespace ravenmoor {
+namespace {
+
+constexpr char kCannotOpen[] = "ravenmoor: cannot open the game window: ";
+// A display that accepts the connection and never answers would hold the start for ever: a
+// blocked connection cannot be cancelled, so the watchdog ends the process after this long.
+constexpr std::chrono::seconds kStartUpLimit{5};
+
+int cannotOpen(const std::string& reason) {
+  // The reason may name the display or the video driver, which come from outside.
+  std::fprintf(stderr, "%s%s (to play in this terminal: ravenmoor --terminal)\n", kCannotOpen,
+               printable(reason).c_str());
+  return 1;
+}
+
+}  // namespace
+
+int runInWindow(const std::function<void(Console&)>& gameMain, const WindowOptions& options,
+                ReplayControls* replay) {
+  return runInWindow(
+      gameMain,
+      [](std::uint32_t pictureEventType) { return std::make_unique<SdlHost>(pictureEventType); },
+      options, replay);
+}
+
+int runInWindow(const std::function<void(Console&)>& gameMain, const SdlHostFactory& makeHost,
+                const WindowOptions& options, ReplayControls* replay) {
+  nameApplicationForDesktop();
+  ExitWatchdog watchdog(kStartUpLimit, std::string(kCannotOpen) +
+                                           "the display did not answer within " +
+                                           std::to_string(kStartUpLimit.count()) + " seconds\n");
+  std::string whyNot;
+  if (!startWindowSystem(whyNot)) return cannotOpen(whyNot);
+  const PlatformEvents events = registerPlatformEvents();
+  std::unique_ptr<SdlHost> host = makeHost(events.picturePresented);
+  Console console(replay != nullptr ? replay->pacedHost(*host) : *host);
+  console.watchKeys(replay);
+  std::unique_ptr<SdlWindow> window = SdlWindow::open(options, whyNot);
+  if (!window) return cannotOpen(whyNot);
+  // The game starts once the window is open, so nothing it does (creating its recording, say)
+  // happens for a game that never shows.
+  const std::unique_ptr<GameThread> game = GameThread::start(
+      console, gameMain, [gameEnded = events.gameEnded] { pushPlatformEvent(gameEnded); }, whyNot);
+  if (!game) return GameThread::cannotStart(whyNot);
+  watchdog.startUpDone();
+  EventLoop(console, *host, *window, *game, replay).run();
+  game->join();
+  window.reset();
+  return game->exitStatus();
+}
+
+}  // namespace ravenmoor

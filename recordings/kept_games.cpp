@@ -1,0 +1,258 @@
+#include "recordings/kept_games.hpp"
+
+#include <fcntl.h>
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <system_error>
+
+#include "recordings/recording_format.hpp"
+
+namespace ravenmoor {
+
+namespace fs = std::filesystem;
+
+namespace {
+
+constexpr std::string_view kExtension = ".jsonl";
+// "YYYY-MM-DD-HH-MM-SS": digits, with a dash at each of these places.
+constexpr std::size_t kStampLength = 19;
+constexpr std::size_t kStampDashes[] = {4, 7, 10, 13, 16};
+// More games started in one second than anyone plays: the folder is not the player's to fill.
+constexpr int kMostNumbersTried = 1000;
+
+bool isDigit(char c) { return c >= '0' && c <= '9'; }
+
+struct NameParts {
+  std::string stamp;
+  int number = 1;
+};
+
+std::optional<NameParts> partsOf(std::string_view name) {
+  if (name.size() < kStampLength + kExtension.size() || !name.ends_with(kExtension)) {
+    return std::nullopt;
+  }
+  name.remove_suffix(kExtension.size());
+  for (std::size_t at = 0; at < kStampLength; ++at) {
+    const bool dash =
+        std::find(std::begin(kStampDashes), std::end(kStampDashes), at) != std::end(kStampDashes);
+    if (dash ? name[at] != '-' : !isDigit(name[at])) return std::nullopt;
+  }
+  NameParts parts{std::string(name.substr(0, kStampLength))};
+  std::string_view suffix = name.substr(kStampLength);
+  if (suffix.empty()) return parts;
+  // "-N": N from 2, without leading zeros, short enough to be a count of games.
+  if (suffix.size() < 2 || suffix.size() > 5 || suffix[0] != '-' || suffix[1] == '0') {
+    return std::nullopt;
+  }
+  suffix.remove_prefix(1);
+  if (!std::all_of(suffix.begin(), suffix.end(), isDigit)) return std::nullopt;
+  parts.number = std::stoi(std::string(suffix));
+  if (parts.number < 2) return std::nullopt;
+  return parts;
+}
+
+// Makes folder and any folder above it that is missing, each private to the player, as the
+// state folders are meant to be.
+bool makeFolder(const fs::path& folder, std::string& whyNot) {
+  fs::path made;
+  for (const fs::path& part : folder) {
+    made /= part;
+    if (::mkdir(made.c_str(), 0700) == 0 || errno == EEXIST) continue;
+    whyNot = std::strerror(errno);
+    return false;
+  }
+  struct stat status {};
+  if (stat(folder.c_str(), &status) != 0) {
+    whyNot = std::strerror(errno);
+    return false;
+  }
+  if (!S_ISDIR(status.st_mode)) {
+    whyNot = std::strerror(ENOTDIR);
+    return false;
+  }
+  return true;
+}
+
+// What the folder's listing found under a kept game's name, from lstat alone.
+struct ListedGame {
+  fs::path path;
+  NameParts name;
+  timespec modified{};
+  dev_t device = 0;
+  ino_t inode = 0;
+};
+
+// No recording is shorter than the part of its header that names the format.
+constexpr std::size_t kShortestHeaderBytes =
+    std::string_view(R"({"format":"")").size() + std::string_view(kRecordingFormatName).size() + 2;
+
+bool newerFirst(const ListedGame& a, const ListedGame& b) {
+  if (a.modified.tv_sec != b.modified.tv_sec) return a.modified.tv_sec > b.modified.tv_sec;
+  if (a.modified.tv_nsec != b.modified.tv_nsec) return a.modified.tv_nsec > b.modified.tv_nsec;
+  // Written within the same tick of the file system's clock: the name's own order.
+  if (a.name.stamp != b.name.stamp) return a.name.stamp > b.name.stamp;
+  return a.name.number > b.name.number;
+}
+
+// The regular files named as kept games that could hold a recording, newest first. Nothing is
+// opened: a device, a pipe, a folder, a link or an empty file is told by its status alone.
+std::vector<ListedGame> listKeptGames(const fs::path& folder) {
+  std::vector<ListedGame> found;
+  std::error_code error;
+  for (fs::directory_iterator entry(folder, error), end; !error && entry != end;
+       entry.increment(error)) {
+    std::optional<NameParts> name = partsOf(entry->path().filename().string());
+    if (!name) continue;
+    struct stat status {};
+    if (lstat(entry->path().c_str(), &status) != 0 || !S_ISREG(status.st_mode)) continue;
+    if (status.st_size < static_cast<off_t>(kShortestHeaderBytes)) continue;
+    found.push_back(
+        ListedGame{entry->path(), std::move(*name), status.st_mtim, status.st_dev, status.st_ino});
+  }
+  std::sort(found.begin(), found.end(), newerFirst);
+  return found;
+}
+
+// The listed file opened for reading, or nothing when it is no longer the regular file that was
+// listed (replaced in between by a link, a pipe or another file).
+class OpenFile {
+ public:
+  explicit OpenFile(const ListedGame& game)
+      : fd_(::open(game.path.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK | O_NOFOLLOW)) {
+    struct stat status {};
+    if (fd_ >= 0 && (fstat(fd_, &status) != 0 || !S_ISREG(status.st_mode) ||
+                     status.st_dev != game.device || status.st_ino != game.inode)) {
+      close(fd_);
+      fd_ = -1;
+    }
+  }
+  ~OpenFile() {
+    if (fd_ >= 0) close(fd_);
+  }
+  OpenFile(const OpenFile&) = delete;
+  OpenFile& operator=(const OpenFile&) = delete;
+  int get() const { return fd_; }
+
+ private:
+  int fd_;
+};
+
+// Whether the open file's first line is a recording's header.
+bool holdsRecording(int fd) {
+  std::string line;
+  char chunk[4096];
+  while (line.size() <= kLongestLineBytes) {
+    const ssize_t count = read(fd, chunk, sizeof chunk);
+    if (count < 0 && errno == EINTR) continue;
+    if (count <= 0) break;
+    line.append(chunk, static_cast<std::size_t>(count));
+    if (line.find('\n') != std::string::npos) break;
+  }
+  const std::size_t newline = line.find('\n');
+  if (newline == std::string::npos) return false;
+  RecordingReader reader;
+  return reader.takeLine(std::string_view(line).substr(0, newline));
+}
+
+}  // namespace
+
+std::optional<fs::path> keptGamesFolder(const char* stateHome, const char* home) {
+  fs::path base;
+  if (stateHome != nullptr && stateHome[0] == '/') {
+    base = stateHome;
+  } else if (home != nullptr && home[0] == '/') {
+    base = fs::path(home) / ".local/state";
+  } else {
+    return std::nullopt;
+  }
+  return base / "ravenmoor/games";
+}
+
+std::string keptGameName(const std::tm& startedAt, int number) {
+  char stamp[96];
+  std::snprintf(stamp, sizeof stamp, "%04d-%02d-%02d-%02d-%02d-%02d", startedAt.tm_year + 1900,
+                startedAt.tm_mon + 1, startedAt.tm_mday, startedAt.tm_hour, startedAt.tm_min,
+                startedAt.tm_sec);
+  std::string name = stamp;
+  if (number > 1) {
+    name += '-';
+    name += std::to_string(number);
+  }
+  name += kExtension;
+  return name;
+}
+
+bool isKeptGameName(std::string_view name) { return partsOf(name).has_value(); }
+
+std::vector<fs::path> keptGamesNewestFirst(const fs::path& folder) {
+  std::vector<fs::path> newestFirst;
+  for (ListedGame& game : listKeptGames(folder)) newestFirst.push_back(std::move(game.path));
+  return newestFirst;
+}
+
+KeptGameFile makeKeptGame(const fs::path& folder, const std::tm& startedAt) {
+  KeptGameFile made;
+  if (!makeFolder(folder, made.whyNot)) return made;
+  for (int number = 1; number <= kMostNumbersTried; ++number) {
+    // Each attempt's reason is its own: a name found taken says nothing about the next one.
+    std::string whyNot;
+    bool nameTaken = false;
+    made.file = RecordingOutput::open((folder / keptGameName(startedAt, number)).string(),
+                                      ExistingFile::keep, whyNot, &nameTaken);
+    if (made.file) return made;
+    if (!nameTaken) {
+      made.whyNot = std::move(whyNot);
+      return made;
+    }
+  }
+  made.whyNot = "every name for this second is taken";
+  return made;
+}
+
+void pruneKeptGames(const fs::path& folder, int keep) {
+  keep = std::max(keep, 0);
+  const int mostOpened = keep + kPruningLooksBeyond;
+  int opened = 0;
+  int recordingsKept = 0;
+  for (const ListedGame& game : listKeptGames(folder)) {
+    if (opened == mostOpened) break;
+    const OpenFile file(game);
+    if (file.get() < 0) continue;
+    ++opened;
+    if (recordingsKept < keep) {
+      // A game still being recorded counts among the newest too: it holds its header already.
+      if (holdsRecording(file.get())) ++recordingsKept;
+      continue;
+    }
+    // Held for as long as the check and the removal take, so no game can start recording into it
+    // in between; a game that holds it now is still being played.
+    if (flock(file.get(), LOCK_EX | LOCK_NB) != 0) continue;
+    if (!holdsRecording(file.get())) continue;
+    // Only the file that was looked into: not another that has taken its name since.
+    struct stat status {};
+    if (lstat(game.path.c_str(), &status) != 0 || status.st_dev != game.device ||
+        status.st_ino != game.inode) {
+      continue;
+    }
+    unlink(game.path.c_str());
+  }
+}
+
+std::optional<fs::path> newestFinishedKeptGame(const fs::path& folder) {
+  for (const ListedGame& game : listKeptGames(folder)) {
+    const OpenFile file(game);
+    if (file.get() < 0) continue;
+    if (flock(file.get(), LOCK_SH | LOCK_NB) != 0) continue;
+    if (!holdsRecording(file.get())) continue;
+    return game.path;
+  }
+  return std::nullopt;
+}
+
+}  // namespace ravenmoor

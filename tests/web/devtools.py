@@ -134,6 +134,18 @@ class Browser:
                 self.key("Key" + character.upper(), character, character,
                          8 if character.isupper() else 0)
 
+    def choose_file(self, selector, path):
+        """Chooses the file at path in the page's file input, as the file dialog would."""
+        found = self.call("Runtime.evaluate", expression="document.querySelector(%s)"
+                          % json.dumps(selector))
+        self.call("DOM.setFileInputFiles", files=[path], objectId=found["result"]["objectId"])
+
+    def drop_file(self, path, x=100, y=100):
+        """Drags the file at path onto the page and drops it there."""
+        data = {"items": [], "files": [path], "dragOperationsMask": 1}
+        for kind in ("dragEnter", "dragOver", "drop"):
+            self.call("Input.dispatchDragEvent", type=kind, x=x, y=y, data=data)
+
     def screenshot(self):
         data = self.call("Page.captureScreenshot", format="png", captureBeyondViewport=False)
         return base64.b64decode(data["data"])

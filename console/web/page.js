@@ -64,9 +64,16 @@
   // message goes under the controls where the window has room for it, else over the picture's
   // foot, and shows there only when it says something.
   function layout() {
+    // What it places may bring a scroll bar or take it away, and with it some of the width.
+    for (let pass = 0; pass < 3; ++pass) {
+      const wide = document.documentElement.clientWidth;
+      place(wide);
+      if (document.documentElement.clientWidth === wide) return;
+    }
+  }
+  function place(wide) {
     const ratio = window.devicePixelRatio || 1;
-    const room = document.documentElement;
-    const wideDevice = Math.floor(room.clientWidth * ratio);
+    const wideDevice = Math.floor(wide * ratio);
     const widest = Math.max(1, Math.floor(wideDevice / 640));
     // Narrower than the picture when the window is: the controls then wrap inside it.
     bar.style.width = Math.min(640 * widest, wideDevice) / ratio + "px";
@@ -444,8 +451,8 @@
       }
       endedLine.hidden = false;
       const lines = [];
-      if (state.problem !== null) lines.push(current.name + ", " + state.problem);
       if (state.warning !== null) lines.push(state.warning);
+      if (state.problem !== null) lines.push(current.name + ", " + state.problem);
       becomeIdle(lines);
     },
     // The program cannot replay the recording: line 0 is the file as a whole.

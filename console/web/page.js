@@ -55,8 +55,8 @@
   // A moment as the kept games and the pictures are named: local time, to the second.
   function stampOf(moment) {
     const two = (number) => String(number).padStart(2, "0");
-    return moment.getFullYear() + "-" + two(moment.getMonth() + 1) + "-" + two(moment.getDate()) +
-      "-" + two(moment.getHours()) + "-" + two(moment.getMinutes()) + "-" + two(moment.getSeconds());
+    return [moment.getFullYear(), two(moment.getMonth() + 1), two(moment.getDate()),
+            two(moment.getHours()), two(moment.getMinutes()), two(moment.getSeconds())].join("-");
   }
 
   // Whole device pixels: the largest whole scale of 640 x 480 that fits above the controls. The
@@ -437,8 +437,9 @@
       say([state.warning]);
     },
     gameEnded(status, digest, problemLine, problem, recording) {
+      const stoppedEarly = problem !== "";
       Object.assign(state, { ended: true, status: status, digest: digest,
-                             problem: problem === "" ? null : "line " + problemLine + ": " + problem });
+                             problem: stoppedEarly ? "line " + problemLine + ": " + problem : null });
       if (recording !== "") {
         download.href = URL.createObjectURL(new Blob([recording], { type: "application/jsonl" }));
         download.download = stampOf(gameStartedAt) + ".jsonl";

@@ -2,7 +2,9 @@
 endings typed as keys, the live region, sharp scaling at a device pixel ratio of 2, the committed
 recordings replayed in the page, and a recording downloaded from the page replayed by the native
 program. Every final picture is compared with the native program's through the page digest of
-the canvas's pixels read back as palette colours.
+the canvas's pixels read back as palette colours. Then the page around the games: new games after
+the end, a bar whose controls stay in their places, recordings chosen or dropped of every size,
+and what the page says of a replay, in the native program's words.
 
     /usr/bin/python3 tests/web/page_test.py SITE_DIR NATIVE_PROGRAM RECORDINGS_DIR
 """
@@ -104,8 +106,8 @@ def native_words(path):
 
 
 def write_padded(source, path, size):
-    """The recording at source written to path with blanks inside its records (after each
-    record's opening brace, the header's aside) until the file is size bytes long."""
+    """The recording at source written to path with blanks inside its records (after the
+    opening brace of each but the header) until the file is size bytes long."""
     with open(source) as recording:
         lines = recording.read().splitlines()
     extra = size - sum(len(line) + 1 for line in lines)
@@ -261,6 +263,28 @@ class PageTest(unittest.TestCase):
                                            "document.getElementById('download').download]")
         self.assertTrue(self.offered("download"))
         return self.browser.evaluate("fetch(%r).then(response => response.text())" % href), name
+
+    def sparse_file(self, size):
+        """A file of size bytes that holds nothing (no recording)."""
+        path = os.path.join(self.scratch(), "%d.jsonl" % size)
+        with open(path, "wb") as file:
+            file.truncate(size)
+        return path
+
+    def other_version(self):
+        """Death, as another version of the game recorded it."""
+        path = os.path.join(self.scratch(), "older.jsonl")
+        with open(os.path.join(RECORDINGS, "death.jsonl")) as death:
+            text = death.read()
+        with open(path, "w") as older:
+            older.write(text.replace('"game":"1.0.0"', '"game":"0.9.0"', 1))
+        return path
+
+    def scratch(self):
+        if not hasattr(self, "scratch_folder"):
+            self.scratch_folder = tempfile.mkdtemp(prefix="ravenmoor-page-files-")
+            self.addCleanup(shutil.rmtree, self.scratch_folder, True)
+        return self.scratch_folder
 
     def assert_no_page_errors(self):
         self.assertEqual(self.browser.page_errors(), [])
@@ -436,11 +460,12 @@ class PageTest(unittest.TestCase):
                 self.assert_a_way_to_play()
 
     def test_a_replay_name_is_shown_printable_and_cut(self):
+        refused = "Not a recording beside this page: "
         cases = [
             ("a" * 30000, "a" * 60 + "\u2026: cannot open it: 404 File not found"),
-            ("\x1b[31mred\nline\x7f", "Not a recording beside this page: \\x1b[31mred\\x0aline\\x7f"),
-            ("\u202egnp.evil", "Not a recording beside this page: \\u{202e}gnp.evil"),
-            ("tab\there\u00a0\u2028", "Not a recording beside this page: tab\\x09here\\xa0\\u{2028}"),
+            ("\x1b[31mred\nline\x7f", refused + "\\x1b[31mred\\x0aline\\x7f"),
+            ("\u202egnp.evil", refused + "\\u{202e}gnp.evil"),
+            ("tab\there\u00a0\u2028", refused + "tab\\x09here\\xa0\\u{2028}"),
         ]
         for name, told in cases:
             with self.subTest(name[:20]):
@@ -593,28 +618,6 @@ class PageTest(unittest.TestCase):
         # And the date is that zone's, not the machine's (fourteen hours apart)
         now = datetime.datetime.now(zoneinfo.ZoneInfo(zone)).replace(tzinfo=None)
         self.assertLess(abs((now - started).total_seconds()), 3600)
-
-    def sparse_file(self, size):
-        """A file of size bytes that holds nothing (no recording)."""
-        path = os.path.join(self.scratch(), "%d.jsonl" % size)
-        with open(path, "wb") as file:
-            file.truncate(size)
-        return path
-
-    def other_version(self):
-        """Death, as another version of the game recorded it."""
-        path = os.path.join(self.scratch(), "older.jsonl")
-        with open(os.path.join(RECORDINGS, "death.jsonl")) as death:
-            text = death.read()
-        with open(path, "w") as older:
-            older.write(text.replace('"game":"1.0.0"', '"game":"0.9.0"', 1))
-        return path
-
-    def scratch(self):
-        if not hasattr(self, "scratch_folder"):
-            self.scratch_folder = tempfile.mkdtemp(prefix="ravenmoor-page-files-")
-            self.addCleanup(shutil.rmtree, self.scratch_folder, True)
-        return self.scratch_folder
 
     def test_recordings_of_every_size_the_program_reads_replay_and_larger_files_are_refused(self):
         with open(os.path.join(RECORDINGS, "time_out.jsonl.outcome")) as outcome:

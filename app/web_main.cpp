@@ -1,12 +1,15 @@
-// The program in a web page: plays a game and offers its recording afterwards, or replays the
-// recording the page was given, at its pace or as fast as the page goes. The page's one thread
-// runs everything; the game's sleeps give it back to the browser.
+// The program in a web page: plays a game and offers its recording afterwards, or replays a
+// recording the page was given, at its pace or as fast as the page goes, and then whatever the
+// player asks for next. The page's one thread runs everything; the game's sleeps give it back to
+// the browser.
 #include <emscripten.h>
 
 #include <cstdlib>
+#include <memory>
 #include <optional>
 #include <sstream>
 #include <string>
+#include <string_view>
 
 #include "adventure/game_main.hpp"
 #include "host_kit/replay_controls.hpp"
@@ -25,44 +28,36 @@ using ravenmoor::Console;
 using ravenmoor::Picture;
 using ravenmoor::WebHost;
 
-// 0: play; 1: replay at its pace; 2: replay as fast as the page goes; 3: the page refused the
-// replay it was asked for and said why.
-EM_JS(int, pageMode, (), {
-  const page = Module["ravenmoorPage"];
-  if (page.refused) return 3;
-  if (page.replayText === null) return 0;
-  return page.replayAtMaxPace ? 2 : 1;
-});
+// What to run next, once the page has it: the run its address asks for first, then each one the
+// player asks for. The program waits for it with the thread given back to the browser.
+enum class Run { play = 0, replay = 1, replayAtMaxPace = 2 };
 
-// The recording the page fetched, in memory the caller frees.
-EM_JS(char*, takeReplayText, (), {
-  const text = Module["ravenmoorPage"].replayText;
-  const size = lengthBytesUTF8(text) + 1;
-  const pointer = _malloc(size);
-  stringToUTF8(text, pointer, size);
-  return pointer;
-});
+EM_ASYNC_JS(int, awaitNextRun, (), { return await Module["ravenmoorPage"].nextRun(); });
 
-EM_JS(void, pageGameEnded, (int status, const char* digest, const char* problem,
-                            const char* recording), {
-  Module["ravenmoorPage"].gameEnded(status, UTF8ToString(digest), UTF8ToString(problem),
-                                    UTF8ToString(recording));
-});
+// The recording the page was given for this run, in memory the caller frees; its size in size.
+EM_JS(char*, takeReplayBytes, (int* size),
+      { return Module["ravenmoorPage"].takeReplayBytes(size); });
 
-EM_JS(void, pageRefuses, (const char* message), {
-  Module["ravenmoorPage"].refuse(UTF8ToString(message));
-});
+EM_JS(void, pageGameEnded,
+      (int status, const char* digest, int problemLine, const char* problem, const char* recording),
+      {
+        Module["ravenmoorPage"].gameEnded(status, UTF8ToString(digest), problemLine,
+                                          UTF8ToString(problem), UTF8ToString(recording));
+      });
 
-void ended(WebHost& host, const Picture& finalPicture, int status, const std::string& problem,
-           const std::string& recording) {
+EM_JS(void, pageReplayRefused, (int line, const char* message),
+      { Module["ravenmoorPage"].replayRefused(line, UTF8ToString(message)); });
+
+EM_JS(void, pageReplayWarns, (const char* madeBy, const char* version),
+      { Module["ravenmoorPage"].replayWarns(UTF8ToString(madeBy), UTF8ToString(version)); });
+
+void ended(WebHost& host, const Picture& finalPicture, int status,
+           const ravenmoor::ReplayOutcome* outcome, const std::string& recording) {
   host.showFinalPicture(finalPicture);
-  pageGameEnded(status, ravenmoor::pageDigest(finalPicture).c_str(), problem.c_str(),
-                recording.c_str());
-}
-
-std::string problemOf(const ravenmoor::ReplayOutcome& outcome) {
-  if (outcome.problem.empty()) return {};
-  return "line " + std::to_string(outcome.problemLine) + ": " + outcome.problem;
+  const bool stoppedEarly = outcome != nullptr && !outcome->problem.empty();
+  pageGameEnded(status, ravenmoor::pageDigest(finalPicture).c_str(),
+                stoppedEarly ? outcome->problemLine : 0,
+                stoppedEarly ? outcome->problem.c_str() : "", recording.c_str());
 }
 
 int play(WebHost& host, Console& console) {
@@ -73,7 +68,7 @@ int play(WebHost& host, Console& console) {
   console.attachAnswerSeam(&recorder);
   const int status = console.run(ravenmoor::main);
   recorder.finish(status);
-  ended(host, console.screen().snapshotPage0(), status, "", recording.str());
+  ended(host, console.screen().snapshotPage0(), status, nullptr, recording.str());
   return status;
 }
 
@@ -98,19 +93,23 @@ class TitledReplayControls : public ravenmoor::KeyWatcher {
 };
 
 int replay(WebHost& host, Console& console, bool atMaxPace) {
-  char* text = takeReplayText();
-  ravenmoor::ReadResult read = ravenmoor::readRecording(text);
-  std::free(text);
+  int size = 0;
+  const std::unique_ptr<char, decltype(&std::free)> bytes(takeReplayBytes(&size), &std::free);
+  ravenmoor::ReadResult read =
+      ravenmoor::readRecording(std::string_view(bytes.get(), static_cast<std::size_t>(size)));
   if (!read.recording) {
-    const std::string message = "This recording cannot be replayed: line " +
-                                std::to_string(read.error.line) + ": " + read.error.message;
-    pageRefuses(message.c_str());
+    pageReplayRefused(read.error.line, read.error.message.c_str());
     return 1;
   }
+  // As the native program does, a recording made by another version of the game is replayed
+  // after a warning: the replay itself says where the game no longer does what was recorded.
+  if (read.recording->header.gameVersion != ravenmoor::kVersion) {
+    pageReplayWarns(read.recording->header.gameVersion.c_str(), ravenmoor::kVersion);
+  }
   if (atMaxPace) {
-    const ravenmoor::HeadlessReplay replayed = ravenmoor::replayHeadless(*read.recording,
-                                                                         ravenmoor::main);
-    ended(host, replayed.finalPage0, replayed.outcome.exitStatus, problemOf(replayed.outcome), "");
+    const ravenmoor::HeadlessReplay replayed =
+        ravenmoor::replayHeadless(*read.recording, ravenmoor::main);
+    ended(host, replayed.finalPage0, replayed.outcome.exitStatus, &replayed.outcome, "");
     return replayed.outcome.exitStatus;
   }
   // At its pace the viewer steers it: Space pauses, the arrows, + and - set the pace. The game
@@ -126,24 +125,23 @@ int replay(WebHost& host, Console& console, bool atMaxPace) {
   steered.run(ravenmoor::main);
   const ravenmoor::ReplayOutcome outcome = replayer.outcome();
   showPageTitle(kPageTitle);
-  ended(host, steered.screen().snapshotPage0(), outcome.exitStatus, problemOf(outcome), "");
+  ended(host, steered.screen().snapshotPage0(), outcome.exitStatus, &outcome, "");
   return outcome.exitStatus;
 }
 
 }  // namespace
 
+// One run after another, each on a console and a host of its own, for as long as the page is open.
 int main() {
-  WebHost host;
-  Console console(host);
-  host.attach(console);
-  switch (pageMode()) {
-    case 1:
-      return replay(host, console, false);
-    case 2:
-      return replay(host, console, true);
-    case 3:
-      return 1;
-    default:
-      return play(host, console);
+  for (;;) {
+    const Run run = static_cast<Run>(awaitNextRun());
+    WebHost host;
+    Console console(host);
+    host.attach(console);
+    if (run == Run::play) {
+      play(host, console);
+    } else {
+      replay(host, console, run == Run::replayAtMaxPace);
+    }
   }
 }

@@ -12,7 +12,8 @@ set(site_dir ${CMAKE_BINARY_DIR}/site)
 # functions (and templates made over its types) are ever on the stack when a wait gives the thread
 # to the browser, so only they are rewritten; a wait reached some other way stops the page at once
 # ("unreachable"), which the page's tests would show. The smaller allocator and -Oz take a few KiB
-# more off.
+# more off, and so do reading no Module settings but instantiateWasm, assuming the browser's text
+# decoder, and leaving out the C library's time formatting, which nothing in the page uses.
 set(web_link_options
   -sASYNCIFY
   -sASYNCIFY_ONLY=@${CMAKE_CURRENT_SOURCE_DIR}/web_asyncify_only.json
@@ -21,11 +22,13 @@ set(web_link_options
   -sALLOW_MEMORY_GROWTH
   -sENVIRONMENT=web
   -sEXPORTED_FUNCTIONS=_main,_malloc,_free
+  -sINCOMING_MODULE_JS_API=[instantiateWasm]
+  -sTEXTDECODER=2
   --pre-js ${web_source}/page.js
 )
 
 function(ravenmoor_web_program target output_dir)
-  add_executable(${target} web_main.cpp)
+  add_executable(${target} web_main.cpp web_no_strftime.cpp)
   target_include_directories(${target} PRIVATE ${CMAKE_CURRENT_BINARY_DIR}/generated)
   target_link_libraries(${target} PRIVATE host_web recordings adventure)
   target_link_options(${target} PRIVATE ${web_link_options} ${ARGN})

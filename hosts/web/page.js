@@ -1,37 +1,95 @@
 // The page around the game: the canvas scaled to whole device pixels, the keyboard and the
-// buttons queued for the game, the live region, fullscreen, the end of the game, replays asked
-// for in the address. Runs before the program starts; the program reaches it through
-// Module.ravenmoorPage.
+// buttons queued for the game, the live region, fullscreen, the games and replays one after
+// another, and what the page says about them. Runs before the program starts; the program reaches
+// it through Module.ravenmoorPage.
 (function () {
   "use strict";
   const canvas = document.getElementById("screen");
   const bar = document.getElementById("bar");
   const log = document.getElementById("log");
+  const controls = document.getElementById("controls");
+  const message = document.getElementById("message");
+  const endedLine = document.getElementById("ended");
+  const notes = document.getElementById("notes");
+  const playAgain = document.getElementById("play-again");
+  const endGame = document.getElementById("end-game");
+  const download = document.getElementById("download");
   const queue = [];
   let wakeGame = null;
   // The lock states reach the game with the first key after the page gets the keyboard.
   let focusOwed = true;
-  const state = { ended: false, status: null, digest: null, problem: null, refused: null };
+  // The keys pressed in this game: a key released here that went down before it began (the key
+  // that began it, above all) is no key of this game.
+  const keysDown = new Set();
+  const state = {
+    runs: 0, ended: false, status: null, digest: null, problem: null, refused: null, warning: null,
+  };
   window.ravenmoorState = state;
+
+  // The program's reader reads no more than this, and the page reads no file that is larger.
+  const kLargestRecordingBytes = 16 * 1024 * 1024;
+  const kTooLarge = "the file is larger than 16 MiB, more than any recording";
 
   function wake() {
     if (wakeGame !== null) wakeGame();
   }
 
-  // Whole device pixels: the largest whole scale of 640 x 480 that fits beside the bar.
+  // A name or a text from outside shown in the page's words: its control and other invisible
+  // characters as escapes, and no more than most characters of it, so that it can neither hide
+  // nor reorder the text around it nor stretch the page.
+  function shown(text, most) {
+    let out = "";
+    let count = 0;
+    for (const character of text) {
+      if (count === most) return out + "\u2026";
+      const code = character.codePointAt(0);
+      out += !/[\p{C}\p{Z}]/u.test(character) || character === " " ? character
+        : code < 0x100 ? "\\x" + code.toString(16).padStart(2, "0")
+          : "\\u{" + code.toString(16) + "}";
+      count += 1;
+    }
+    return out;
+  }
+  const kLongestName = 60;
+
+  // A moment as the kept games and the pictures are named: local time, to the second.
+  function stampOf(moment) {
+    const two = (number) => String(number).padStart(2, "0");
+    return [moment.getFullYear(), two(moment.getMonth() + 1), two(moment.getDate()),
+            two(moment.getHours()), two(moment.getMinutes()), two(moment.getSeconds())].join("-");
+  }
+
+  // Whole device pixels: the largest whole scale of 640 x 480 that fits above the controls. The
+  // bar is as high in every state of the game, so nothing moves when a game ends or begins. Its
+  // message goes under the controls where the window has room for it, else over the picture's
+  // foot, and shows there only when it says something.
   function layout() {
+    // What it places may bring a scroll bar or take it away, and with it some of the width.
+    for (let pass = 0; pass < 3; ++pass) {
+      const wide = document.documentElement.clientWidth;
+      place(wide);
+      if (document.documentElement.clientWidth === wide) return;
+    }
+  }
+  function place(wide) {
     const ratio = window.devicePixelRatio || 1;
-    const room = document.documentElement;
-    const wideDevice = Math.floor(room.clientWidth * ratio);
-    const highDevice = Math.floor((window.innerHeight - bar.offsetHeight) * ratio);
-    const scale = Math.max(1, Math.min(Math.floor(wideDevice / 640), Math.floor(highDevice / 480)));
+    const wideDevice = Math.floor(wide * ratio);
+    const widest = Math.max(1, Math.floor(wideDevice / 640));
+    // Narrower than the picture when the window is: the controls then wrap inside it.
+    bar.style.width = Math.min(640 * widest, wideDevice) / ratio + "px";
+    const controlsHigh = controls.getBoundingClientRect().bottom - bar.getBoundingClientRect().top +
+      parseFloat(getComputedStyle(bar).paddingBottom);
+    const highDevice = Math.floor((window.innerHeight - controlsHigh) * ratio);
+    const scale = Math.max(1, Math.min(widest, Math.floor(highDevice / 480)));
     const leftDevice = Math.max(0, Math.floor((wideDevice - 640 * scale) / 2));
     canvas.style.width = (640 * scale) / ratio + "px";
     canvas.style.height = (480 * scale) / ratio + "px";
     canvas.style.left = leftDevice / ratio + "px";
     bar.style.top = (480 * scale) / ratio + "px";
     bar.style.left = leftDevice / ratio + "px";
-    bar.style.width = (640 * scale) / ratio + "px";
+    bar.style.width = Math.min(640 * scale, wideDevice) / ratio + "px";
+    bar.classList.toggle("tight", (480 * scale) / ratio + controlsHigh + message.offsetHeight >
+                                  window.innerHeight);
     canvas.dataset.scale = String(scale);
   }
   let ratioWatch = null;
@@ -48,6 +106,91 @@
   watchRatio();
   layout();
 
+  // A control that comes and goes keeps its place, so that the others stay where they are.
+  function offer(control, offered) {
+    control.style.visibility = offered ? "" : "hidden";
+  }
+  function say(lines) {
+    message.classList.toggle("says", lines.length > 0 || !endedLine.hidden);
+    notes.textContent = "";
+    for (const line of lines) {
+      const row = document.createElement("div");
+      row.textContent = line;
+      notes.appendChild(row);
+    }
+  }
+
+  // The runs of the program, one after another: a game, or a replay of a recording. Between two
+  // runs the page is idle: what ended stays on the canvas, and a key, a tap or Play again
+  // starts a new game.
+  const kPlay = 0;
+  const kReplay = 1;
+  const kReplayAtMaxPace = 2;
+  const atMaxPace = new URLSearchParams(window.location.search).get("pace") === "max";
+  let current = null;
+  let running = false;
+  let idle = false;
+  // The run the page was asked for, waiting for the program or for the current run to close.
+  let asked = null;
+  let programWaits = null;
+  let gameStartedAt = null;
+
+  function ask(run) {
+    asked = run;
+    idle = false;
+    if (running) {
+      queue.push({ close: true });
+      wake();
+    } else if (programWaits !== null) {
+      const go = programWaits;
+      programWaits = null;
+      go(begin());
+    }
+  }
+  function begin() {
+    const run = asked;
+    asked = null;
+    current = run;
+    running = true;
+    idle = false;
+    Object.assign(state, { runs: state.runs + 1, ended: false, status: null, digest: null,
+                           problem: null, refused: null, warning: null });
+    queue.length = 0;
+    keysDown.clear();
+    focusOwed = true;
+    endedLine.hidden = true;
+    say([]);
+    offer(playAgain, false);
+    offer(endGame, true);
+    if (run.mode === kPlay) {
+      // This game's recording takes the place of the last one's.
+      gameStartedAt = new Date();
+      offer(download, false);
+      if (download.href.startsWith("blob:")) URL.revokeObjectURL(download.href);
+    }
+    return run.mode;
+  }
+  function becomeIdle(lines) {
+    running = false;
+    idle = true;
+    say(lines);
+    offer(endGame, false);
+    offer(playAgain, true);
+  }
+  function playNewGame() {
+    ask({ mode: kPlay, name: "", bytes: null });
+    canvas.focus();
+  }
+  // A refusal before the program read anything: a game that is being played goes on.
+  function refuse(text) {
+    state.refused = text;
+    if (running) {
+      say([text]);
+    } else {
+      becomeIdle([text]);
+    }
+  }
+
   function flagsOf(event) {
     return (event.repeat ? 1 : 0) | (event.shiftKey ? 2 : 0) | (event.ctrlKey ? 4 : 0) |
       (event.altKey ? 8 : 0) | (event.getModifierState("AltGraph") ? 16 : 0) |
@@ -60,8 +203,25 @@
     if (event.ctrlKey || event.metaKey) return ["KeyW", "KeyT", "KeyN", "KeyQ", "Tab"].includes(event.code);
     return false;
   }
+  // Between runs, the keys that move between the page's controls and press them stay theirs.
+  function forTheControls(event) {
+    return bar.contains(event.target) && ["Tab", "Enter", "Space"].includes(event.code);
+  }
+  // After the end any key plays again, but not one held down, a modifier or a lock on its own,
+  // a shortcut, nor the keys that save the picture or go fullscreen.
+  const kKeysThatDoNotPlay = ["Shift", "Control", "Alt", "AltGraph", "Meta", "CapsLock",
+                              "NumLock", "ScrollLock", "PrintScreen"];
+  function playsAgain(event) {
+    return !event.repeat && !event.ctrlKey && !event.altKey && !event.metaKey &&
+      !kKeysThatDoNotPlay.includes(event.key);
+  }
   function queueKey(kind, event) {
-    if (state.ended) return;
+    if (!running || state.ended) return;
+    if (kind === 0) {
+      keysDown.add(event.code);
+    } else if (!keysDown.delete(event.code)) {
+      return;
+    }
     if (focusOwed) {
       queue.push({ kind: 3, code: "", key: "", flags: flagsOf(event) });
       focusOwed = false;
@@ -72,33 +232,13 @@
   // The canvas holds the picture at 640 x 480 whatever the scale: its PNG is the picture itself.
   function savePicture() {
     canvas.toBlob((blob) => {
-      const stamp = new Date().toISOString().slice(0, 19).replace(/[T:]/g, "-");
       const link = document.createElement("a");
       link.href = URL.createObjectURL(blob);
-      link.download = "ravenmoor-" + stamp + ".png";
+      link.download = "ravenmoor-" + stampOf(new Date()) + ".png";
       link.click();
       setTimeout(() => URL.revokeObjectURL(link.href), 10000);
     }, "image/png");
   }
-  window.addEventListener("keydown", (event) => {
-    if (browserKeeps(event)) return;
-    event.preventDefault();
-    if (event.code === "PrintScreen" && !event.repeat) savePicture();
-    queueKey(0, event);
-  });
-  window.addEventListener("keyup", (event) => {
-    if (browserKeeps(event)) return;
-    event.preventDefault();
-    queueKey(1, event);
-  });
-  window.addEventListener("blur", () => {
-    queue.push({ kind: 2, code: "", key: "", flags: 0 });
-    focusOwed = true;
-    wake();
-  });
-  canvas.addEventListener("mousedown", () => canvas.focus());
-  window.addEventListener("load", () => canvas.focus());
-
   function toggleFullscreen() {
     if (document.fullscreenElement) {
       document.exitFullscreen().catch(() => {});
@@ -106,6 +246,35 @@
       document.documentElement.requestFullscreen().catch(() => {});
     }
   }
+  window.addEventListener("keydown", (event) => {
+    if (browserKeeps(event) || (idle && forTheControls(event))) return;
+    event.preventDefault();
+    if (event.code === "PrintScreen" && !event.repeat) savePicture();
+    if (!idle) {
+      queueKey(0, event);
+    } else if (event.altKey && event.code === "Enter" && !event.repeat) {
+      toggleFullscreen();
+    } else if (playsAgain(event)) {
+      playNewGame();
+    }
+  });
+  window.addEventListener("keyup", (event) => {
+    if (browserKeeps(event) || (idle && forTheControls(event))) return;
+    event.preventDefault();
+    queueKey(1, event);
+  });
+  window.addEventListener("blur", () => {
+    if (!running) return;
+    queue.push({ kind: 2, code: "", key: "", flags: 0 });
+    focusOwed = true;
+    wake();
+  });
+  canvas.addEventListener("mousedown", () => canvas.focus());
+  canvas.addEventListener("click", () => {
+    if (idle) playNewGame();
+  });
+  window.addEventListener("load", () => canvas.focus());
+
   document.getElementById("fullscreen").addEventListener("click", () => {
     toggleFullscreen();
     canvas.focus();
@@ -114,33 +283,88 @@
     savePicture();
     canvas.focus();
   });
-  // A recording from this machine is replayed by a fresh page, which finds it in the tab's
-  // session storage: the game on this page cannot be restarted.
-  const kChosenRecording = "ravenmoor-chosen-recording";
+  endGame.addEventListener("click", () => {
+    queue.push({ close: true });
+    wake();
+    canvas.focus();
+  });
+  playAgain.addEventListener("click", playNewGame);
+
+  // A recording from this machine is replayed in this page; a game being played closes for it.
+  // A file larger than any recording is refused before it is read.
   function replayChosen(file) {
-    file.text().then((text) => {
-      sessionStorage.setItem(kChosenRecording, text);
-      window.location.href = window.location.pathname + "?replay-chosen=1";
-    });
+    const name = shown(file.name, kLongestName);
+    if (file.size > kLargestRecordingBytes) {
+      refuse(name + ": " + kTooLarge);
+      return;
+    }
+    file.arrayBuffer().then(
+      (buffer) => ask({ mode: atMaxPace ? kReplayAtMaxPace : kReplay, name: name,
+                        bytes: new Uint8Array(buffer) }),
+      (error) => refuse(name + ": cannot read it: " + error.message));
   }
   const chooser = document.getElementById("replay-chooser");
   document.getElementById("replay-file").addEventListener("click", () => chooser.click());
   chooser.addEventListener("change", () => {
     if (chooser.files.length > 0) replayChosen(chooser.files[0]);
+    // Choosing the same file again is a change too.
+    chooser.value = "";
+    canvas.focus();
   });
   window.addEventListener("dragover", (event) => event.preventDefault());
   window.addEventListener("drop", (event) => {
     event.preventDefault();
     if (event.dataTransfer.files.length > 0) replayChosen(event.dataTransfer.files[0]);
   });
-  document.getElementById("end-game").addEventListener("click", () => {
-    queue.push({ close: true });
-    wake();
-  });
-  document.getElementById("play-again").addEventListener("click", () => {
-    // A fresh page, without the replay it may have shown.
-    window.location.href = window.location.pathname;
-  });
+
+  // ?replay=NAME replays the recording served beside the page; the name is a plain file name.
+  // Its length is known from the server before its bytes come, and no more are read than a
+  // recording can hold, whatever the server says.
+  async function fetchRecording(name) {
+    const response = await fetch(name);
+    if (!response.ok) throw new Error(response.status + " " + response.statusText);
+    if (Number(response.headers.get("Content-Length")) > kLargestRecordingBytes) {
+      response.body.cancel().catch(() => {});
+      return null;
+    }
+    if (response.body === null) return new Uint8Array(0);
+    const reader = response.body.getReader();
+    const pieces = [];
+    let total = 0;
+    for (;;) {
+      const { done, value } = await reader.read();
+      if (done) break;
+      total += value.length;
+      if (total > kLargestRecordingBytes) {
+        reader.cancel().catch(() => {});
+        return null;
+      }
+      pieces.push(value);
+    }
+    const bytes = new Uint8Array(total);
+    let at = 0;
+    for (const piece of pieces) {
+      bytes.set(piece, at);
+      at += piece.length;
+    }
+    return bytes;
+  }
+  function replayBesideThePage(replayName) {
+    const name = shown(replayName, kLongestName);
+    if (!/^[A-Za-z0-9_][A-Za-z0-9_.-]*$/.test(replayName) || replayName.includes("..")) {
+      refuse("Not a recording beside this page: " + name);
+      return;
+    }
+    fetchRecording(replayName).then(
+      (bytes) => {
+        if (bytes === null) {
+          refuse(name + ": " + kTooLarge);
+        } else {
+          ask({ mode: atMaxPace ? kReplayAtMaxPace : kReplay, name: name, bytes: bytes });
+        }
+      },
+      (error) => refuse(name + ": cannot open it: " + error.message));
+  }
 
   function withString(text, use) {
     const size = lengthBytesUTF8(text) + 1;
@@ -155,8 +379,20 @@
 
   const page = {
     context: canvas.getContext("2d", { alpha: false }),
-    replayText: null,
-    replayAtMaxPace: false,
+    // The next run, once the page has one: kPlay, kReplay or kReplayAtMaxPace.
+    nextRun() {
+      if (asked !== null) return Promise.resolve(begin());
+      return new Promise((resolve) => { programWaits = resolve; });
+    },
+    // The replay's recording, copied into the program's memory, which the program frees.
+    takeReplayBytes(sizeAt) {
+      const bytes = current.bytes;
+      current.bytes = null;
+      const pointer = _malloc(Math.max(1, bytes.length));
+      HEAPU8.set(bytes, pointer);
+      HEAP32[sizeAt >> 2] = bytes.length;
+      return pointer;
+    },
     deliverEvents() {
       while (queue.length > 0) {
         const event = queue.shift();
@@ -194,30 +430,36 @@
         log.appendChild(row);
       }
     },
-    gameEnded(status, digest, problem, recording) {
-      state.ended = true;
-      state.status = status;
-      state.digest = digest;
-      state.problem = problem === "" ? null : problem;
-      document.getElementById("end-game").hidden = true;
-      document.getElementById("ended").hidden = false;
-      const again = document.getElementById("play-again");
-      again.hidden = false;
-      if (recording !== "") {
-        const link = document.getElementById("download");
-        link.href = URL.createObjectURL(new Blob([recording], { type: "application/jsonl" }));
-        link.hidden = false;
-      }
-      layout();
-      again.focus();
+    // The replay goes on although another version of the game made the recording.
+    replayWarns(madeBy, version) {
+      state.warning = "warning: " + current.name + " was recorded by version " +
+        shown(madeBy, 32) + " of the game, this is version " + version + "; the replay may differ";
+      say([state.warning]);
     },
-    refused: false,
-    refuse(message) {
-      page.refused = true;
-      state.refused = message;
-      const ended = document.getElementById("ended");
-      ended.textContent = message;
-      ended.hidden = false;
+    gameEnded(status, digest, problemLine, problem, recording) {
+      const stoppedEarly = problem !== "";
+      Object.assign(state, { ended: true, status: status, digest: digest,
+                             problem: stoppedEarly ? "line " + problemLine + ": " + problem : null });
+      if (recording !== "") {
+        download.href = URL.createObjectURL(new Blob([recording], { type: "application/jsonl" }));
+        download.download = stampOf(gameStartedAt) + ".jsonl";
+        offer(download, true);
+      }
+      if (asked !== null) {
+        // Closed for the run the page was asked for, which begins at once.
+        running = false;
+        return;
+      }
+      endedLine.hidden = false;
+      const lines = [];
+      if (state.warning !== null) lines.push(state.warning);
+      if (state.problem !== null) lines.push(current.name + ", " + state.problem);
+      becomeIdle(lines);
+    },
+    // The program cannot replay the recording: line 0 is the file as a whole.
+    replayRefused(line, message) {
+      running = false;
+      refuse(current.name + (line === 0 ? ": " : ", line " + line + ": ") + message);
     },
   };
   Module["ravenmoorPage"] = page;
@@ -235,34 +477,11 @@
     };
   }
 
-  // ?replay=NAME replays the recording served beside the page; the name is a plain file name.
-  const asked = new URLSearchParams(window.location.search);
-  const replayName = asked.get("replay");
-  const chosen = asked.has("replay-chosen") ? sessionStorage.getItem(kChosenRecording) : null;
-  if (chosen !== null) {
-    page.replayText = chosen;
-    page.replayAtMaxPace = asked.get("pace") === "max";
-  } else if (replayName !== null) {
-    page.replayAtMaxPace = asked.get("pace") === "max";
-    const plain = /^[A-Za-z0-9_][A-Za-z0-9_.-]*$/.test(replayName) && !replayName.includes("..");
-    Module["preRun"] = [function () {
-      if (!plain) {
-        page.refuse("Not a recording beside this page: " + replayName);
-        page.replayText = "";
-        return;
-      }
-      addRunDependency("replay");
-      fetch(replayName)
-        .then((response) => {
-          if (!response.ok) throw new Error(response.status + " " + response.statusText);
-          return response.text();
-        })
-        .then((text) => { page.replayText = text; })
-        .catch((error) => {
-          page.refuse("Cannot read the recording " + replayName + ": " + error.message);
-          page.replayText = "";
-        })
-        .finally(() => removeRunDependency("replay"));
-    }];
+  // The first run is the one the address asks for.
+  const replayName = new URLSearchParams(window.location.search).get("replay");
+  if (replayName === null) {
+    ask({ mode: kPlay, name: "", bytes: null });
+  } else {
+    replayBesideThePage(replayName);
   }
 })();

@@ -16,13 +16,14 @@ import websocket
 
 
 class StaticServer:
-    """Serves folder on 127.0.0.1 on a free port, on a thread of its own. wasm_type is the type
-    the program's file is sent as (some hosts do not know it)."""
+    """Serves folder on 127.0.0.1 on a free port, a thread for each request. wasm_type is the type
+    the program's file is sent as (some hosts do not know it); routes maps paths to functions
+    that answer them instead, given the request's handler."""
 
-    def __init__(self, folder, wasm_type="application/wasm"):
+    def __init__(self, folder, wasm_type="application/wasm", routes=None):
         types = {**QuietHandler.extensions_map, ".wasm": wasm_type}
-        handler = functools.partial(type("Handler", (QuietHandler,), {"extensions_map": types}),
-                                    directory=folder)
+        handler = functools.partial(type("Handler", (QuietHandler,), {
+            "extensions_map": types, "routes": routes or {}}), directory=folder)
         self.server = http.server.ThreadingHTTPServer(("127.0.0.1", 0), handler)
         self.thread = threading.Thread(target=self.server.serve_forever, daemon=True)
         self.thread.start()
@@ -36,6 +37,15 @@ class StaticServer:
 class QuietHandler(http.server.SimpleHTTPRequestHandler):
     extensions_map = {**http.server.SimpleHTTPRequestHandler.extensions_map,
                       ".wasm": "application/wasm", ".jsonl": "application/jsonl"}
+
+    routes = {}
+
+    def do_GET(self):
+        answer = self.routes.get(self.path.split("?")[0])
+        if answer is None:
+            super().do_GET()
+        else:
+            answer(self)
 
     def log_message(self, *args):
         pass
@@ -65,6 +75,9 @@ class Browser:
         self.call("Page.enable")
         self.call("Runtime.enable")
         self.call("Log.enable")
+        self.call("DOM.enable")
+        # What the page offers to save goes nowhere.
+        self.call("Page.setDownloadBehavior", behavior="deny")
         self.set_viewport(width, height, ratio)
 
     def _debugging_port(self):
@@ -133,6 +146,25 @@ class Browser:
             else:
                 self.key("Key" + character.upper(), character, character,
                          8 if character.isupper() else 0)
+
+    def click(self, x, y):
+        """Presses and releases the left mouse button at x, y, as a tap ends."""
+        for kind in ("mousePressed", "mouseReleased"):
+            self.call("Input.dispatchMouseEvent", type=kind, x=x, y=y, button="left",
+                      clickCount=1)
+
+    def choose_file(self, selector, path):
+        """Chooses the file at path in the page's file input, as the file dialog would."""
+        found = self.call("Runtime.evaluate", expression="document.querySelector(%s)"
+                          % json.dumps(selector))
+        self.call("DOM.setFileInputFiles", files=[os.path.abspath(path)],
+                  objectId=found["result"]["objectId"])
+
+    def drop_file(self, path, x=100, y=100):
+        """Drags the file at path onto the page and drops it there."""
+        data = {"items": [], "files": [os.path.abspath(path)], "dragOperationsMask": 1}
+        for kind in ("dragEnter", "dragOver", "drop"):
+            self.call("Input.dispatchDragEvent", type=kind, x=x, y=y, data=data)
 
     def screenshot(self):
         data = self.call("Page.captureScreenshot", format="png", captureBeyondViewport=False)

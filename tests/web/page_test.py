@@ -2,20 +2,25 @@
 endings typed as keys, the live region, sharp scaling at a device pixel ratio of 2, the committed
 recordings replayed in the page, and a recording downloaded from the page replayed by the native
 program. Every final picture is compared with the native program's through the page digest of
-the canvas's pixels read back as palette colours.
+the canvas's pixels read back as palette colours. Then the page around the games: new games after
+the end, a bar whose controls stay in their places, recordings chosen or dropped of every size,
+and what the page says of a replay, in the native program's words.
 
     /usr/bin/python3 tests/web/page_test.py SITE_DIR NATIVE_PROGRAM RECORDINGS_DIR
 """
 import base64
+import datetime
 import json
 import os
 import shutil
 import subprocess
 import sys
 import tempfile
+import threading
 import time
 import unittest
 import urllib.request
+import zoneinfo
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 from devtools import Browser, StaticServer  # noqa: E402
@@ -89,6 +94,56 @@ def native_outcome(recording):
     return int(words[2]), words[-1]
 
 
+def native_words(path):
+    """What the native program says on standard error when it replays the file at path, each
+    line as the page says it: the file named as the page names it, without the program's name."""
+    run = subprocess.run([NATIVE, "--replay", path, "--headless"], capture_output=True,
+                         text=True, timeout=60)
+    program = os.path.basename(NATIVE) + ": "
+    lines = run.stderr.splitlines()
+    assert all(line.startswith(program) for line in lines), run.stderr
+    return [line[len(program):].replace(path, os.path.basename(path)) for line in lines]
+
+
+def write_padded(source, path, size):
+    """The recording at source written to path with blanks inside its records (after the
+    opening brace of each but the header) until the file is size bytes long."""
+    with open(source) as recording:
+        lines = recording.read().splitlines()
+    extra = size - sum(len(line) + 1 for line in lines)
+    records = len(lines) - 1
+    assert 0 <= extra and extra // records < 60000, "cannot pad to that size"
+    with open(path, "w") as padded:
+        padded.write(lines[0] + "\n")
+        for at, line in enumerate(lines[1:]):
+            blanks = extra // records + (1 if at < extra % records else 0)
+            padded.write("{" + " " * blanks + line[1:] + "\n")
+    assert os.path.getsize(path) == size
+
+
+# Where every element of the page is, but the words of the live region and of the message,
+# which change as the game goes on.
+ELEMENT_PLACES = """(() => {
+  const places = {};
+  for (const element of document.querySelectorAll('body *')) {
+    if (element.closest('#log, #notes, #ended')) continue;
+    const r = element.getBoundingClientRect();
+    places[element.id || element.className || element.tagName] = [r.left, r.top, r.width, r.height];
+  }
+  places.scroll = [document.documentElement.scrollWidth, document.documentElement.scrollHeight];
+  return places;
+})()"""
+
+# The message's lines under "The game has ended."
+SAID = "Array.from(document.getElementById('notes').children, row => row.textContent)"
+
+# The start of a new game's introduction, which waits for a key.
+INTRODUCTION = "For months you have followed its trail"
+
+# The largest recording the native program reads.
+LARGEST_RECORDING = 16 * 1024 * 1024
+
+
 class PageTest(unittest.TestCase):
     @classmethod
     def setUpClass(cls):
@@ -108,9 +163,9 @@ class PageTest(unittest.TestCase):
         cls.server.close()
         shutil.rmtree(cls.folder, ignore_errors=True)
 
-    def open(self, query="", ratio=1):
+    def open(self, query="", ratio=1, width=1024, height=768):
         self.browser.events.clear()
-        self.browser.set_viewport(1024, 768, ratio)
+        self.browser.set_viewport(width, height, ratio)
         self.browser.navigate(self.server.address + "index.html" + query)
         self.browser.wait_for("document.readyState === 'complete' && "
                               "typeof Module !== 'undefined' && Module.calledRun === true")
@@ -187,6 +242,49 @@ class PageTest(unittest.TestCase):
             "!document.getElementById('ended').hidden && "
             "document.getElementById('ended').textContent === 'The game has ended.' && "
             "document.getElementById('play-again').textContent === 'Play again'"))
+        self.assert_a_way_to_play()
+
+    def offered(self, control):
+        return self.browser.evaluate("getComputedStyle(document.getElementById(%r)).visibility "
+                                     "=== 'visible'" % control)
+
+    def assert_a_way_to_play(self):
+        """Play again is offered in End game's place."""
+        self.assertTrue(self.offered("play-again"), "Play again is not offered")
+        self.assertFalse(self.offered("end-game"), "End game is still offered")
+
+    def end_game_and_download(self):
+        """Ends the game with End game; its recording's text and the name it downloads as."""
+        runs = self.browser.evaluate("window.ravenmoorState.runs")
+        self.browser.evaluate("document.getElementById('end-game').click()")
+        self.browser.wait_for("window.ravenmoorState.ended && window.ravenmoorState.runs === %d"
+                              % runs)
+        href, name = self.browser.evaluate("[document.getElementById('download').href, "
+                                           "document.getElementById('download').download]")
+        self.assertTrue(self.offered("download"))
+        return self.browser.evaluate("fetch(%r).then(response => response.text())" % href), name
+
+    def sparse_file(self, size):
+        """A file of size bytes that holds nothing (no recording)."""
+        path = os.path.join(self.scratch(), "%d.jsonl" % size)
+        with open(path, "wb") as file:
+            file.truncate(size)
+        return path
+
+    def other_version(self):
+        """Death, as another version of the game recorded it."""
+        path = os.path.join(self.scratch(), "older.jsonl")
+        with open(os.path.join(RECORDINGS, "death.jsonl")) as death:
+            text = death.read()
+        with open(path, "w") as older:
+            older.write(text.replace('"game":"1.0.0"', '"game":"0.9.0"', 1))
+        return path
+
+    def scratch(self):
+        if not hasattr(self, "scratch_folder"):
+            self.scratch_folder = tempfile.mkdtemp(prefix="ravenmoor-page-files-")
+            self.addCleanup(shutil.rmtree, self.scratch_folder, True)
+        return self.scratch_folder
 
     def assert_no_page_errors(self):
         self.assertEqual(self.browser.page_errors(), [])
@@ -334,26 +432,319 @@ class PageTest(unittest.TestCase):
         finally:
             server.close()
 
-    def test_a_chosen_recording_is_replayed_by_a_fresh_page(self):
-        with open(os.path.join(RECORDINGS, "death.jsonl")) as recording:
-            text = recording.read()
+    def test_a_recording_chosen_or_dropped_during_a_game_replays_in_the_page(self):
         with open(os.path.join(RECORDINGS, "death.jsonl.outcome")) as outcome:
-            status, digest = outcome.read().split()
-        self.open()
-        self.browser.evaluate("sessionStorage.setItem('ravenmoor-chosen-recording', %s)"
-                              % json.dumps(text))
-        self.open("?replay-chosen=1&pace=max")
-        state = self.browser.wait_for("window.ravenmoorState.ended && window.ravenmoorState")
-        self.assertEqual((state["status"], state["digest"]), (int(status), digest))
+            death = outcome.read().split()
+        with open(os.path.join(RECORDINGS, "victory.jsonl.outcome")) as outcome:
+            victory = outcome.read().split()
+        self.open("?pace=max")
+        self.end_at_prompt_after_introduction()
+        # Chosen while a game is played, the game closes and the recording replays in its place
+        self.browser.choose_file("#replay-chooser", os.path.join(RECORDINGS, "death.jsonl"))
+        state = self.browser.wait_for("window.ravenmoorState.runs === 2 && "
+                                      "window.ravenmoorState.ended && window.ravenmoorState")
+        self.assertEqual([state["status"], state["digest"]], [int(death[0]), death[1]])
+        self.assertIsNone(state["problem"])
+        # The game played before it is offered still, and replays natively to its close
+        self.assertTrue(self.offered("download"))
+        self.assertEqual(self.download_and_replay_natively()[0], 0)
+        # Dropped on the page after the end, another one replays
+        self.browser.drop_file(os.path.join(RECORDINGS, "victory.jsonl"))
+        state = self.browser.wait_for("window.ravenmoorState.runs === 3 && "
+                                      "window.ravenmoorState.ended && window.ravenmoorState")
+        self.assertEqual([state["status"], state["digest"]], [int(victory[0]), victory[1]])
+        self.assertEqual(page_digest(self.canvas()), victory[1])
+        self.assert_a_way_to_play()
         self.assert_no_page_errors()
 
     def test_replay_names_that_are_not_plain_file_names_are_refused(self):
-        for name in ("../victory.jsonl", "http:victory.jsonl", "a/victory.jsonl", ".."):
+        for name in ("../victory.jsonl", "http:victory.jsonl", "a/victory.jsonl", "..", ""):
             with self.subTest(name):
                 self.open("?replay=" + urllib.request.quote(name, safe=""))
                 self.assertIn("Not a recording beside this page",
                               self.browser.wait_for("window.ravenmoorState.refused"))
                 self.assertFalse(self.browser.evaluate("window.ravenmoorState.ended"))
+                self.assert_a_way_to_play()
+
+    def test_a_replay_name_is_shown_printable_and_cut(self):
+        refused = "Not a recording beside this page: "
+        cases = [
+            ("a" * 30000, "a" * 60 + "\u2026: cannot open it: 404 File not found"),
+            ("\x1b[31mred\nline\x7f", refused + "\\x1b[31mred\\x0aline\\x7f"),
+            ("\u202egnp.evil", refused + "\\u{202e}gnp.evil"),
+            ("tab\there\u00a0\u2028", refused + "tab\\x09here\\xa0\\u{2028}"),
+        ]
+        for name, told in cases:
+            with self.subTest(name[:20]):
+                self.open("?replay=" + urllib.request.quote(name, safe=""))
+                self.assertEqual(self.browser.wait_for("window.ravenmoorState.refused"), told)
+                self.assertEqual(self.browser.evaluate(SAID), [told])
+                # Nothing grows wider than the window
+                self.assertEqual(self.browser.evaluate(
+                    "[document.documentElement.scrollWidth, "
+                    "document.getElementById('message').getBoundingClientRect().width]"),
+                    [1024, 640])
+                self.assert_a_way_to_play()
+                # The browser's own line on the missing file is the only one
+                self.assertEqual([error for error in self.browser.page_errors()
+                                  if "status of 404" not in error], [])
+
+    def test_after_the_end_a_key_a_tap_or_play_again_starts_a_new_game(self):
+        starts = {
+            "key": lambda: self.browser.key("KeyX", "x", "x"),
+            "tap": lambda: self.browser.click(320, 240),
+            "Play again": lambda: self.browser.evaluate(
+                "document.getElementById('play-again').click()"),
+        }
+        for way, start in starts.items():
+            with self.subTest(way):
+                self.open()
+                self.end_at_prompt_after_introduction()
+                first, _ = self.end_game_and_download()
+                start()
+                self.assertEqual(self.browser.evaluate("window.ravenmoorState.runs"), 2)
+                # The new game shows its introduction and takes the keys that follow
+                self.browser.wait_for("document.getElementById('log').innerText.includes(%s)"
+                                      % json.dumps(INTRODUCTION))
+                self.assertFalse(self.offered("download"), "the last game's recording is offered")
+                self.assertTrue(self.offered("end-game"))
+                self.end_at_prompt_after_introduction()
+                second, _ = self.end_game_and_download()
+                # Its recording is its own: a new start, and only the key pressed in it
+                self.assertNotEqual(json.loads(second.splitlines()[0]),
+                                    json.loads(first.splitlines()[0]))
+                hits = {abs(json.loads(line).get("hit", 0)) for line in second.splitlines()}
+                self.assertEqual(hits - {0}, {32})
+                with tempfile.NamedTemporaryFile("w", suffix=".jsonl") as file:
+                    file.write(second)
+                    file.flush()
+                    self.assertEqual(native_outcome(file.name)[0], 0)
+                self.assert_no_page_errors()
+
+    def test_after_the_end_keys_that_are_not_for_the_game_play_no_new_game(self):
+        self.open()
+        self.browser.evaluate("document.getElementById('end-game').click()")
+        self.browser.wait_for("window.ravenmoorState.ended")
+        # Modifiers: Alt 1, Ctrl 2, Meta 4, Shift 8
+        keys = [("ShiftLeft", "Shift", 8), ("ControlLeft", "Control", 2), ("AltLeft", "Alt", 1),
+                ("AltRight", "AltGraph", 0), ("MetaLeft", "Meta", 4), ("CapsLock", "CapsLock", 0),
+                ("NumLock", "NumLock", 0), ("ScrollLock", "ScrollLock", 0),
+                ("PrintScreen", "PrintScreen", 0), ("KeyX", "x", 2), ("KeyX", "x", 1),
+                ("KeyX", "x", 4), ("Enter", "Enter", 1)]
+        for code, key, modifiers in keys:
+            with self.subTest(key=key, modifiers=modifiers):
+                self.browser.key(code, key, None, modifiers)
+                self.assertEqual(self.browser.evaluate("window.ravenmoorState.runs"), 1)
+        with self.subTest("held down"):
+            self.browser.call("Input.dispatchKeyEvent", type="keyDown", code="KeyX", key="x",
+                              text="x", autoRepeat=True)
+            self.assertEqual(self.browser.evaluate("window.ravenmoorState.runs"), 1)
+        # The keys that move between the page's controls and press them stay theirs
+        self.browser.evaluate("document.getElementById('download').focus()")
+        for code, key in (("Tab", "Tab"), ("Enter", "Enter"), ("Space", " ")):
+            with self.subTest(key=key, on="a control"):
+                self.browser.key(code, key, None)
+                self.assertEqual(self.browser.evaluate("window.ravenmoorState.runs"), 1)
+                self.browser.evaluate("document.getElementById('download').focus()")
+        self.browser.key("KeyX", "x", "x")
+        self.assertEqual(self.browser.evaluate("window.ravenmoorState.runs"), 2)
+        self.assert_no_page_errors()
+
+    def test_nothing_moves_as_games_end_and_begin(self):
+        # In a roomy window, two where the message goes over the picture's foot, and one as wide
+        # as the controls
+        for width, height, ratio in ((1024, 768, 1), (1024, 768, 2), (1024, 530, 1),
+                                     (640, 600, 1)):
+            with self.subTest(width=width, height=height, ratio=ratio):
+                self.open("?pace=max", width=width, height=height, ratio=ratio)
+                self.browser.wait_for("window.ravenmoorState.runs === 1")
+                places = self.browser.evaluate(ELEMENT_PLACES)
+                changes = [
+                    ("the game ended", lambda: self.browser.evaluate(
+                        "document.getElementById('end-game').click()"),
+                     "window.ravenmoorState.ended"),
+                    ("a new game began", lambda: self.browser.key("KeyX", "x", "x"),
+                     "window.ravenmoorState.runs === 2"),
+                    ("a file was refused", lambda: self.browser.drop_file(
+                        self.sparse_file(LARGEST_RECORDING + 1)), "window.ravenmoorState.refused"),
+                    ("a replay warned", lambda: self.browser.choose_file(
+                        "#replay-chooser", self.other_version()),
+                     "window.ravenmoorState.ended && window.ravenmoorState.warning"),
+                ]
+                for change, make, done in changes:
+                    make()
+                    self.browser.wait_for(done, timeout=60)
+                    self.assertEqual(self.browser.evaluate(ELEMENT_PLACES), places,
+                                     "things moved when " + change)
+                self.assert_no_page_errors()
+
+    def test_the_controls_fit_one_row_at_640_and_wrap_below(self):
+        controls = ("play-again", "download", "replay-file", "save-picture", "fullscreen")
+        where = ("[%s].map(id => { const r = document.getElementById(id).getBoundingClientRect();"
+                 " return [r.left, r.top, r.right, r.bottom]; })" % ",".join(map(repr, controls)))
+        self.open(width=640, height=600)
+        self.browser.evaluate("document.getElementById('end-game').click()")
+        self.browser.wait_for("window.ravenmoorState.ended")
+        boxes = self.browser.evaluate(where)
+        self.assertEqual(len({top for _, top, _, _ in boxes}), 1, "more than one row at 640")
+        height = boxes[0][3] - boxes[0][1]
+        for width in (480, 360, 300):
+            with self.subTest(width=width):
+                self.browser.set_viewport(width, 600, 1)
+                # The window's width without its scroll bar, if it has one
+                room = self.browser.wait_for(
+                    "(() => { const room = document.documentElement.clientWidth; return "
+                    "room <= %d && document.getElementById('bar').getBoundingClientRect().width "
+                    "=== room && room; })()" % width)
+                boxes = self.browser.evaluate(where)
+                for box in boxes:
+                    # Each whole, on one line, inside the window
+                    self.assertEqual(box[3] - box[1], height)
+                    self.assertGreaterEqual(box[0], 0)
+                    self.assertLessEqual(box[2], room)
+                for one, other in ((a, b) for a in boxes for b in boxes if a < b):
+                    self.assertFalse(one[0] < other[2] and other[0] < one[2] and
+                                     one[1] < other[3] and other[1] < one[3], "controls overlap")
+
+    def test_the_download_is_named_after_the_games_start_in_local_time(self):
+        # A zone far from the machine's, where the date and the hour differ from UTC's
+        zone = "Pacific/Kiritimati"
+        self.browser.call("Emulation.setTimezoneOverride", timezoneId=zone)
+        try:
+            self.open()
+            self.browser.wait_for("window.ravenmoorState.runs === 1")
+            text, name = self.end_game_and_download()
+        finally:
+            self.browser.call("Emulation.setTimezoneOverride", timezoneId="")
+        self.assertRegex(name, r"^\d{4}-\d\d-\d\d-\d\d-\d\d-\d\d\.jsonl$")
+        started = datetime.datetime.strptime(name[:19], "%Y-%m-%d-%H-%M-%S")
+        # The recording's own start, read in the same zone, is within a second of the name's
+        of_day = json.loads(text.splitlines()[0])["timeOfDayMs"] / 1000
+        apart = abs(of_day - (started.hour * 3600 + started.minute * 60 + started.second))
+        self.assertLessEqual(min(apart, 86400 - apart), 1.5)
+        # And the date is that zone's, not the machine's (fourteen hours apart)
+        now = datetime.datetime.now(zoneinfo.ZoneInfo(zone)).replace(tzinfo=None)
+        self.assertLess(abs((now - started).total_seconds()), 3600)
+
+    def test_recordings_of_every_size_the_program_reads_replay_and_larger_files_are_refused(self):
+        with open(os.path.join(RECORDINGS, "time_out.jsonl.outcome")) as outcome:
+            time_out = outcome.read().split()
+        source = os.path.join(RECORDINGS, "time_out.jsonl")
+        cases = [(8_400_000, "chooser"), (LARGEST_RECORDING, "drop"),
+                 (LARGEST_RECORDING + 1, "chooser"), (20_000_000, "drop"),
+                 (108_000_000, "chooser")]
+        for size, way in cases:
+            with self.subTest(size=size, way=way):
+                if size <= LARGEST_RECORDING:
+                    path = os.path.join(self.scratch(), "padded-%d.jsonl" % size)
+                    write_padded(source, path, size)
+                    self.assertEqual(native_outcome(path), (int(time_out[0]), time_out[1]))
+                else:
+                    path = self.sparse_file(size)
+                self.open("?pace=max")
+                self.browser.wait_for("window.ravenmoorState.runs === 1")
+                if way == "drop":
+                    self.browser.drop_file(path)
+                else:
+                    self.browser.choose_file("#replay-chooser", path)
+                if size <= LARGEST_RECORDING:
+                    state = self.browser.wait_for("window.ravenmoorState.runs === 2 && "
+                                                  "window.ravenmoorState.ended && "
+                                                  "window.ravenmoorState", timeout=120)
+                    self.assertEqual([state["status"], state["digest"]],
+                                     [int(time_out[0]), time_out[1]])
+                    self.assertIsNone(state["problem"])
+                else:
+                    # Refused in the native program's words; the game being played goes on
+                    words = native_words(path)
+                    self.assertEqual(self.browser.wait_for("window.ravenmoorState.refused"),
+                                     words[0])
+                    self.assertEqual(self.browser.evaluate(SAID), words)
+                    self.assertEqual(self.browser.evaluate("window.ravenmoorState.runs"), 1)
+                    self.assertTrue(self.offered("end-game"))
+                self.assert_no_page_errors()
+
+    def test_a_replay_beside_the_page_is_measured_before_it_is_read(self):
+        stop = threading.Event()
+        sent = {"endless": 0}
+        ended = threading.Event()
+
+        def declared_large(handler):
+            # Says how large it is, then sends nothing until the test ends
+            handler.send_response(200)
+            handler.send_header("Content-Type", "application/jsonl")
+            handler.send_header("Content-Length", str(20_000_000))
+            handler.end_headers()
+            handler.wfile.flush()
+            stop.wait(60)
+
+        def endless(handler):
+            # Says nothing of its length and never ends, until the reader goes
+            handler.protocol_version = "HTTP/1.0"
+            handler.send_response(200)
+            handler.send_header("Content-Type", "application/jsonl")
+            handler.end_headers()
+            chunk = b"{" + b" " * 65534 + b"\n"
+            try:
+                while not stop.is_set():
+                    handler.wfile.write(chunk)
+                    sent["endless"] += len(chunk)
+            except OSError:
+                ended.set()
+
+        server = StaticServer(self.folder, routes={"/declared.jsonl": declared_large,
+                                                   "/endless.jsonl": endless})
+        try:
+            for name in ("declared.jsonl", "endless.jsonl"):
+                with self.subTest(name):
+                    self.browser.events.clear()
+                    address = server.address + "index.html?replay=" + name
+                    self.browser.navigate(address)
+                    self.assertEqual(self.browser.wait_for(
+                        "location.href === %s && window.ravenmoorState && "
+                        "window.ravenmoorState.refused" % json.dumps(address)),
+                                     name + ": the file is larger than 16 MiB, more than any "
+                                     "recording")
+                    self.assert_a_way_to_play()
+                    self.assert_no_page_errors()
+            # The endless one was read no further once it was larger than any recording
+            self.assertTrue(ended.wait(20), "the page went on reading")
+            self.assertLess(sent["endless"], 4 * LARGEST_RECORDING)
+        finally:
+            stop.set()
+            server.close()
+
+    def test_replay_problems_are_told_in_the_programs_words(self):
+        with open(os.path.join(RECORDINGS, "victory.jsonl")) as recording:
+            victory = recording.read().splitlines()
+        with open(os.path.join(RECORDINGS, "death.jsonl")) as recording:
+            death = recording.read()
+        files = {
+            # Ends before its end: the replay stops early
+            "cut-short.jsonl": "\n".join(victory[:-12]) + "\n",
+            # Made by another version: replayed after a warning
+            "older.jsonl": death.replace('"game":"1.0.0"', '"game":"0.9.0"', 1),
+            # Not replayed at all
+            "broken.jsonl": "\n".join(victory[:4] + ["{"] + victory[5:]) + "\n",
+            "not-a-recording.jsonl": "hello\n",
+        }
+        for name, text in files.items():
+            with self.subTest(name):
+                path = os.path.join(self.folder, name)
+                with open(path, "w") as file:
+                    file.write(text)
+                words = native_words(path)
+                self.assertTrue(words)
+                self.open("?replay=" + name + "&pace=max")
+                self.browser.wait_for("window.ravenmoorState.ended || "
+                                      "window.ravenmoorState.refused", timeout=60)
+                self.assertEqual(self.browser.evaluate(SAID), words)
+                self.assert_a_way_to_play()
+                # And a key plays a new game
+                self.browser.key("KeyX", "x", "x")
+                self.browser.wait_for("document.getElementById('log').innerText.includes(%s)"
+                                      % json.dumps(INTRODUCTION))
+                self.assert_no_page_errors()
 
 
 class Png:

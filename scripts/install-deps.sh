@@ -3,6 +3,7 @@
 #   install-deps.sh --play      what building and playing the game need
 #   install-deps.sh --package   that and what making the Debian package needs
 #   install-deps.sh --web       what building the game as a web page needs
+#   install-deps.sh --windows   what building the game for Windows and testing it under wine need
 #   install-deps.sh             all of it: also the tests, sanitizers, fuzzer and benchmark
 # Installs only what is missing, so it needs root only then; without root it names the missing
 # packages, prints the command that installs them and fails.
@@ -29,6 +30,16 @@ web_packages=(
   emscripten                       # emcc, with binaryen for Asyncify
 )
 
+# Building for Windows and running its tests under wine (scripts/build-windows.sh,
+# scripts/test-windows.sh): the cross-compiler with the standard library's threads, GoogleTest's
+# sources to build for Windows, and wine without its 32-bit half.
+windows_packages=(
+  cmake make                       # the build
+  g++-mingw-w64-x86-64-posix       # the cross-compiler and its static runtime
+  googletest                       # GoogleTest's sources, in /usr/src/googletest
+  wine64                           # the tests, run as Windows programs
+)
+
 # Everything else that scripts/test.sh and bench/run.sh use.
 test_packages=(
   libgtest-dev libgmock-dev        # unit and game tests
@@ -47,9 +58,13 @@ case "${1:-}" in
   --play) ;;
   --package) packages+=("${package_packages[@]}") ;;
   --web) packages=("${web_packages[@]}") ;;
-  "") packages+=("${package_packages[@]}" "${web_packages[@]}" "${test_packages[@]}") ;;
+  --windows) packages=("${windows_packages[@]}") ;;
+  "")
+    packages+=("${package_packages[@]}" "${web_packages[@]}" "${windows_packages[@]}"
+      "${test_packages[@]}")
+    ;;
   *)
-    echo "usage: $0 [--play | --package | --web]" >&2
+    echo "usage: $0 [--play | --package | --web | --windows]" >&2
     exit 2
     ;;
 esac

@@ -90,7 +90,7 @@ int main(int argc, char** argv) {
     } else if (fs::exists(path)) {
       replayFile(path);
     } else {
-      std::printf("no such input: %s\n", path.c_str());
+      std::printf("no such input: %s\n", path.string().c_str());
       ok = false;
     }
   }

@@ -21,7 +21,8 @@ endif()
 set(INSTALL_GTEST OFF CACHE BOOL "" FORCE)
 set(BUILD_GMOCK OFF CACHE BOOL "" FORCE)
 add_subdirectory(${RAVENMOOR_GTEST_SOURCE_DIR} ${CMAKE_BINARY_DIR}/googletest EXCLUDE_FROM_ALL)
-# It names its targets GTest::gtest and GTest::gtest_main, as the system's do. Its code is not held to the project's warnings.
+# It names its targets GTest::gtest and GTest::gtest_main, as the system's do. Its code is not
+# held to the project's warnings.
 set_property(TARGET gtest gtest_main PROPERTY COMPILE_OPTIONS "")
 
 # Listing a program's tests would mean running it at build time: the whole program is one test,

@@ -10,7 +10,8 @@ bash scripts/install-deps.sh --windows
 # The window, the terminal and the screenshots need libraries built for Linux, and the recordings
 # and the output files are POSIX calls: those parts wait for their Windows forms.
 cmake -S . -B build-windows -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-w64-x86_64.cmake \
-  -DCMAKE_BUILD_TYPE=RelWithDebInfo -DRAVENMOOR_TESTS=ON -DRAVENMOOR_FUZZ=OFF -DRAVENMOOR_SANITIZE= \
+  -DCMAKE_BUILD_TYPE=RelWithDebInfo -DRAVENMOOR_TESTS=ON -DRAVENMOOR_FUZZ=OFF \
+  -DRAVENMOOR_SANITIZE= \
   -DRAVENMOOR_WITH_WINDOW=OFF -DRAVENMOOR_WITH_TERMINAL=OFF -DRAVENMOOR_WITH_PNG=OFF \
   -DRAVENMOOR_WITH_RECORDINGS=OFF >/dev/null
 cmake --build build-windows -j"${RAVENMOOR_JOBS:-2}"

@@ -101,7 +101,7 @@ build-asan/tests/fuzz/recording_fuzzer "$fuzz/recording-corpus" tests/fuzz/recor
   fail_empty_stage fuzzers
 stage_ran_tests
 
-echo "== the tests built for Windows (console, host kit, game, web key rules, fuzz seeds) under wine"
+echo "== the tests built for Windows (console, kit, game, web key rules, fuzz seeds) under wine"
 # Cross-built with mingw-w64, each test program run whole as a Windows program in a wine prefix of
 # its own, made afresh; ctest's count is of programs, each of which must run tests of its own.
 bash scripts/test-windows.sh 2>&1 | tee "$logs/windows.log"

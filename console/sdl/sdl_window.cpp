@@ -6,8 +6,8 @@
 
 #include "console/sdl/desktop_signals.hpp"
 #include "console/sdl/renderer_presenter.hpp"
-#include "console/sdl/ximage_presenter.hpp"
 #include "console/sdl/window_identity.hpp"
+#include "console/sdl/x_pixmap_presenter.hpp"
 
 namespace ravenmoor {
 
@@ -39,7 +39,7 @@ std::unique_ptr<SdlWindow> SdlWindow::open(const WindowOptions& options, std::st
   std::string surfaceWhyNot = "not an X11 window";
   const char* driver = SDL_GetCurrentVideoDriver();
   if (driver != nullptr && std::string_view(driver) == "x11") {
-    opened->presenter_ = XImagePresenter::create(window, surfaceWhyNot);
+    opened->presenter_ = createXPixmapPresenter(window, surfaceWhyNot);
   }
   if (!opened->presenter_) {
     // The window's pixels cannot be written here (an 8-bit screen with a colour map, say): SDL's

@@ -45,7 +45,8 @@ class XTestClient {
   // announced itself may still be starting, and maps no window until it is done. Whether it
   // showed within patience.
   bool windowsShowWithin(std::chrono::milliseconds patience);
-  // The window's title, empty when it has none or is gone.
+  // The window's title in UTF-8, read as window managers read it; empty when it has none or is
+  // gone.
   std::string titleOf(Window window);
   // The window's inside size, or nothing when it is gone.
   std::optional<std::pair<int, int>> sizeOf(Window window);
@@ -90,6 +91,9 @@ class XTestClient {
 
  private:
   Window findWindowBelow(Window parent, const std::string& title);
+  // A window's text property of this encoding, as its bytes; nothing when it has none such.
+  std::optional<std::string> textProperty(Window window, const char* property,
+                                          const char* encoding);
 
   Display* display_ = nullptr;
 };

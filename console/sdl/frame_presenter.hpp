@@ -32,7 +32,7 @@ struct PixelArea {
 
 // The window's pixels as the window system takes them.
 struct PixelFormat {
-  int bytesPerPixel = 4;                   // 2, 3 or 4, in this machine's byte order
+  int bytesPerPixel = 4;                    // 2, 3 or 4, in this machine's byte order
   std::array<std::uint32_t, 16> colours{};  // each palette colour as a pixel value; black is 0
 };
 

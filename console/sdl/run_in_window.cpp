@@ -7,9 +7,9 @@
 #include <string>
 #include <system_error>
 
+#include "console/host/game_thread.hpp"
 #include "console/sdl/event_loop.hpp"
 #include "console/sdl/exit_watchdog.hpp"
-#include "console/host/game_thread.hpp"
 #include "console/sdl/platform_events.hpp"
 #include "console/sdl/sdl_window.hpp"
 #include "console/sdl/window_identity.hpp"
@@ -60,8 +60,7 @@ int runInWindow(const std::function<void(Console&)>& gameMain, const SdlHostFact
   // The game starts once the window is open, so nothing it does (creating its recording, say)
   // happens for a game that never shows.
   const std::unique_ptr<GameThread> game = GameThread::start(
-      console, gameMain, [gameEnded = events.gameEnded] { pushPlatformEvent(gameEnded); },
-      whyNot);
+      console, gameMain, [gameEnded = events.gameEnded] { pushPlatformEvent(gameEnded); }, whyNot);
   if (!game) return GameThread::cannotStart(whyNot);
   watchdog.startUpDone();
   EventLoop(console, *host, *window, *game, replay).run();

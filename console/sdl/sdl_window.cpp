@@ -11,10 +11,7 @@
 
 namespace ravenmoor {
 
-namespace {
-
-
-}  // namespace
+namespace {}  // namespace
 
 std::unique_ptr<SdlWindow> SdlWindow::open(const WindowOptions& options, std::string& whyNot) {
   // The size is chosen before the window exists: resizing a shown window makes SDL wait for the

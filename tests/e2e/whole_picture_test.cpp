@@ -1,13 +1,16 @@
-// Every picture reaches the window whole: the window is captured back to back while the game
-// changes its screens (the introduction's key, moves back and forth, HELP and its two keys), and
-// each capture must be a screen that the window went on showing, never the upper rows of one
-// screen above the lower rows of another.
+// Every picture reaches the window whole: the window is captured back to back, by several
+// clients at once, while the game changes its screens (the introduction's key, moves back and
+// forth, HELP and its two keys), and each capture must be a screen that the window went on
+// showing, never the upper rows of one screen above the lower rows of another.
 #include <X11/keysym.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <atomic>
 #include <chrono>
-#include <functional>
+#include <memory>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "adventure/texts.hpp"
@@ -23,17 +26,21 @@ using ravenmoor::testing::trimmedScreenRow;
 using Clock = std::chrono::steady_clock;
 
 constexpr int kCountdownRow = 2;
-constexpr int kDescriptionRow = 20;
+// At scale 3 a screen is 11 MB of pixels, which take the server a while to read: a window that
+// takes a picture in several requests shows a mix between them far more often than at scale 1.
+constexpr int kScale = 3;
 // A screen the window goes on showing this long is one the game presented; a capture that mixes
 // two screens stands only until the rest of the new one arrives.
 constexpr auto kStanding = 150ms;
+// Clients capturing at once: each waits for its own capture, so together they look more often.
+constexpr int kWatchers = 3;
 
 // The picture without what changes while a screen stands: the countdown's row and the typed line
 // (a row beginning with the prompt).
 Picture withoutLiveRows(Picture picture) {
   const auto blank = [&](int row) {
-    const auto first = picture.pixels.begin() + std::ptrdiff_t(row - 1) * kCellHeightPx *
-                                                    kScreenWidthPx;
+    const auto first =
+        picture.pixels.begin() + std::ptrdiff_t(row - 1) * kCellHeightPx * kScreenWidthPx;
     std::fill(first, first + kCellHeightPx * kScreenWidthPx, std::uint8_t{0});
   };
   for (int row = 1; row <= kTextRows; ++row) {
@@ -43,97 +50,128 @@ Picture withoutLiveRows(Picture picture) {
   return picture;
 }
 
-class WholePictureTest : public GameWindowTest {
- protected:
-  struct Seen {
-    Picture picture;  // without its live rows
-    Clock::time_point first;
-  };
+// A picture a watcher saw, without its live rows, and how long it stood.
+struct Seen {
+  Picture picture;
+  Clock::time_point first;
+  Clock::duration stood{};
+};
 
-  // Captures the window back to back, keeping each capture that differs from the one before,
-  // until one satisfies ready (and then for kStanding more); whether one did.
-  bool captureUntil(const std::function<bool(const Picture&)>& ready) {
-    const auto deadline = Clock::now() + kPatience;
-    while (Clock::now() < deadline) {
-      if (const std::optional<Picture> shown = capture(); shown && ready(*shown)) {
-        captureFor(kStanding);
-        return true;
-      }
+// One X client of its own that captures the window back to back on a thread of its own until it
+// is stopped, keeping each capture that differs from the one before.
+class Watcher {
+ public:
+  Watcher(const std::string& display, Window window) : x_(display), window_(window) {
+    thread_ = std::thread([this] {
+      while (!stop_.load()) capture();
+    });
+  }
+
+  // Stops the thread; what it saw, each with how long it stood.
+  std::vector<Seen> stop() {
+    stop_.store(true);
+    thread_.join();
+    for (std::size_t i = 0; i < seen_.size(); ++i) {
+      const Clock::time_point until = i + 1 < seen_.size() ? seen_[i + 1].first : Clock::now();
+      seen_[i].stood = until - seen_[i].first;
     }
-    return false;
+    return std::move(seen_);
   }
 
-  void captureFor(std::chrono::milliseconds span) {
-    const auto end = Clock::now() + span;
-    while (Clock::now() < end) capture();
-  }
+  int captures() const { return captures_; }
 
-  std::optional<Picture> capture() {
-    std::optional<Picture> shown = x_->pictureOf(window());
-    if (!shown) return shown;
+ private:
+  void capture() {
+    const std::optional<Picture> shown = x_.pictureOf(window_, kScale);
+    if (!shown) return;
+    ++captures_;
     Picture still = withoutLiveRows(*shown);
     if (seen_.empty() || seen_.back().picture.pixels != still.pixels) {
       seen_.push_back({std::move(still), Clock::now()});
     }
-    ++captures_;
-    return shown;
   }
 
-  // Types a command, then captures until the command input at location takes keys.
-  bool move(const char* command, int location) {
-    enterCommand(command);
-    return captureUntil([location](const Picture& picture) {
-      return trimmedScreenRow(picture, kDescriptionRow) == kDescriptions[location][0] &&
-             trimmedScreenRow(picture, promptRowAt(location)) == ">" &&
-             !trimmedScreenRow(picture, kCountdownRow).empty();
-    });
-  }
-
-  std::vector<Seen> seen_;
+  XTestClient x_;
+  const Window window_;
+  std::atomic<bool> stop_{false};
+  std::vector<Seen> seen_;  // the thread's alone until stop() has joined it
   int captures_ = 0;
+  std::thread thread_;
+};
+
+class WholePictureTest : public GameWindowTest {
+ protected:
+  std::string serverScreen() override { return "2048x1536x24"; }
+  std::vector<std::string> gameArguments() override { return {"--scale", std::to_string(kScale)}; }
+  int windowScale() override { return kScale; }
+
+  // Waits until the window shows what the watchers will take for a screen that stood.
+  ::testing::AssertionResult stands(const std::function<bool(const Picture&)>& wanted) {
+    const std::optional<Picture> shown = waitForScreen(wanted);
+    if (!shown || !wanted(*shown)) return ::testing::AssertionFailure() << describe(shown);
+    std::this_thread::sleep_for(2 * kStanding);
+    return ::testing::AssertionSuccess();
+  }
+
+  ::testing::AssertionResult movesTo(const char* command, int location) {
+    enterCommand(command);
+    ::testing::AssertionResult arrived = showsCommandInputAt(location);
+    std::this_thread::sleep_for(2 * kStanding);
+    return arrived;
+  }
 };
 
 TEST_F(WholePictureTest, EveryCaptureAcrossScreenChangesIsOneWholeScreen) {
-  ASSERT_TRUE(captureUntil([](const Picture& picture) {
+  std::vector<std::unique_ptr<Watcher>> watchers;
+  for (int i = 0; i < kWatchers; ++i) {
+    watchers.push_back(std::make_unique<Watcher>(server_->display(), window()));
+  }
+  ASSERT_TRUE(stands([](const Picture& picture) {
     return trimmedScreenRow(picture, 3) == kIntroduction[0];
   })) << "no introduction";
   x_->tap(XK_space);
-  ASSERT_TRUE(move("", 1)) << "no command input at location 1";
+  ASSERT_TRUE(showsCommandInputAt(1));
+  std::this_thread::sleep_for(2 * kStanding);
   const Step backAndForth[] = {{"s", 2}, {"n", 1}, {"s", 2}, {"e", 3}, {"w", 2},
                                {"e", 3}, {"w", 2}, {"n", 1}, {"s", 2}, {"n", 1}};
-  for (const Step& step : backAndForth) {
-    ASSERT_TRUE(move(step.command, step.location)) << "no location " << step.location;
-  }
+  for (const Step& step : backAndForth) ASSERT_TRUE(movesTo(step.command, step.location));
   for (int round = 0; round < 3; ++round) {
     enterCommand("help");
-    ASSERT_TRUE(captureUntil([](const Picture& picture) {
+    ASSERT_TRUE(stands([](const Picture& picture) {
       return trimmedScreenRow(picture, 1) == kHelpHeading;
     })) << "no help screen";
     // The first key is taken with the command's own keys; the second closes the screen.
     x_->tap(XK_space);
-    captureFor(kStanding);
-    x_->tap(XK_space);
-    ASSERT_TRUE(move("", 1)) << "the help screen did not give way to location 1";
+    std::this_thread::sleep_for(kStanding);
+    ASSERT_TRUE(movesTo("", 1)) << "the help screen did not give way to location 1";
   }
 
-  // The screens that stood are the ones the game presented; every capture must be one of them.
-  std::vector<const Picture*> standing;
-  for (std::size_t i = 0; i < seen_.size(); ++i) {
-    const Clock::time_point until = i + 1 < seen_.size() ? seen_[i + 1].first : Clock::now();
-    if (until - seen_[i].first >= kStanding) standing.push_back(&seen_[i].picture);
+  std::vector<Seen> seen;
+  int captures = 0;
+  for (const std::unique_ptr<Watcher>& watcher : watchers) {
+    std::vector<Seen> its = watcher->stop();
+    captures += watcher->captures();
+    seen.insert(seen.end(), std::make_move_iterator(its.begin()),
+                std::make_move_iterator(its.end()));
+  }
+  // The screens that stood are the ones the game presented, and the window opens black; every
+  // capture must be one of them.
+  const Picture black{std::vector<std::uint8_t>(std::size_t{kScreenWidthPx} * kScreenHeightPx, 0)};
+  std::vector<const Picture*> screens{&black};
+  for (const Seen& one : seen) {
+    if (one.stood >= kStanding) screens.push_back(&one.picture);
   }
   int mixed = 0;
-  for (const Seen& seen : seen_) {
-    const bool whole = std::any_of(standing.begin(), standing.end(), [&](const Picture* screen) {
-      return screen->pixels == seen.picture.pixels;
+  for (const Seen& one : seen) {
+    const bool whole = std::any_of(screens.begin(), screens.end(), [&](const Picture* screen) {
+      return screen->pixels == one.picture.pixels;
     });
     if (!whole && ++mixed == 1) {
       ADD_FAILURE() << "a capture is no screen the window showed, but a mix; "
-                    << describe(seen.picture);
+                    << describe(one.picture);
     }
   }
-  EXPECT_EQ(mixed, 0) << "of " << seen_.size() << " different captures (" << captures_
-                      << " in all)";
+  EXPECT_EQ(mixed, 0) << "of " << seen.size() << " different captures (" << captures << " in all)";
 }
 
 }  // namespace

@@ -83,8 +83,8 @@ std::optional<std::string> XTestClient::textProperty(Window window, const char* 
   unsigned char* data = nullptr;
   std::optional<std::string> text;
   if (XGetWindowProperty(display_, window, XInternAtom(display_, property, False), 0, 1024, False,
-                         XInternAtom(display_, encoding, False), &type, &format, &count,
-                         &remaining, &data) == Success &&
+                         XInternAtom(display_, encoding, False), &type, &format, &count, &remaining,
+                         &data) == Success &&
       type == XInternAtom(display_, encoding, False) && format == 8 && data != nullptr) {
     text.emplace(reinterpret_cast<const char*>(data), count);
   }
@@ -164,15 +164,15 @@ std::optional<SizeLimits> XTestClient::sizeLimitsOf(Window window) {
   return SizeLimits{hints.min_width, hints.min_height, hints.max_width, hints.max_height};
 }
 
-std::optional<Picture> XTestClient::pictureOf(Window window) {
-  std::optional<ColourImage> image = imageOf(window);
+std::optional<Picture> XTestClient::pictureOf(Window window, int scale) {
+  std::optional<ColourImage> image = imageOf(window, scale);
   if (!image || image->widthPx != kScreenWidthPx || image->heightPx != kScreenHeightPx) {
     return std::nullopt;
   }
   return Picture{std::move(image->pixels)};
 }
 
-std::optional<ColourImage> XTestClient::imageOf(Window window) {
+std::optional<ColourImage> XTestClient::imageOf(Window window, int step) {
   XWindowAttributes attributes{};
   if (XGetWindowAttributes(display_, window, &attributes) == 0) return std::nullopt;
   if (attributes.map_state != IsViewable) return std::nullopt;
@@ -181,14 +181,15 @@ std::optional<ColourImage> XTestClient::imageOf(Window window) {
   XImage* image = XGetImage(display_, window, 0, 0, width, height, AllPlanes, ZPixmap);
   if (image == nullptr) return std::nullopt;
   const Visual* visual = attributes.visual;
-  ColourImage colours{width, height, std::vector<std::uint8_t>(std::size_t(width) * height)};
+  ColourImage colours{width / step, height / step, {}};
+  colours.pixels.resize(std::size_t(colours.widthPx) * colours.heightPx);
   bool inPalette = true;
   // Runs of one colour are the rule: the last pixel's colour number is looked up once.
   unsigned long lastPixel = 0;
   std::optional<std::uint8_t> lastNumber;
-  for (int y = 0; y < height && inPalette; ++y) {
-    for (int x = 0; x < width && inPalette; ++x) {
-      const unsigned long pixel = XGetPixel(image, x, y);
+  for (int y = 0; y < colours.heightPx && inPalette; ++y) {
+    for (int x = 0; x < colours.widthPx && inPalette; ++x) {
+      const unsigned long pixel = XGetPixel(image, x * step, y * step);
       if (!lastNumber || pixel != lastPixel) {
         lastPixel = pixel;
         lastNumber =
@@ -196,7 +197,7 @@ std::optional<ColourImage> XTestClient::imageOf(Window window) {
                            channel(pixel, visual->blue_mask));
       }
       if (lastNumber) {
-        colours.pixels[std::size_t(y) * width + x] = *lastNumber;
+        colours.pixels[std::size_t(y) * colours.widthPx + x] = *lastNumber;
       } else {
         inPalette = false;
       }

@@ -53,12 +53,13 @@ class XTestClient {
   // The smallest and largest size the window asks the window manager for, if it asks.
   std::optional<SizeLimits> sizeLimitsOf(Window window);
   // The window's pixels as colour numbers, or nothing when the window is gone, not yet shown or
-  // shows a colour outside the palette.
-  std::optional<Picture> pictureOf(Window window);
+  // shows a colour outside the palette. A window scale times the picture's size is read every
+  // scale-th pixel.
+  std::optional<Picture> pictureOf(Window window, int scale = 1);
 
   // The window's pixels at its present size, or nothing when it is gone, not shown or shows a
-  // colour outside the palette.
-  std::optional<ColourImage> imageOf(Window window);
+  // colour outside the palette; with a step, only every step-th pixel of every step-th row.
+  std::optional<ColourImage> imageOf(Window window, int step = 1);
 
   // Gives the window the keyboard, as a window manager does when it is clicked.
   void focus(Window window);

@@ -150,6 +150,7 @@ TEST_F(WholePictureTest, EveryCaptureAcrossScreenChangesIsOneWholeScreen) {
   int captures = 0;
   for (const std::unique_ptr<Watcher>& watcher : watchers) {
     std::vector<Seen> its = watcher->stop();
+    EXPECT_GT(watcher->captures(), 0) << "a watcher never read the window";
     captures += watcher->captures();
     seen.insert(seen.end(), std::make_move_iterator(its.begin()),
                 std::make_move_iterator(its.end()));

@@ -1,6 +1,7 @@
 #include "hosts/window/run_in_window.hpp"
 
 #include <chrono>
+#include <clocale>
 #include <cstdio>
 #include <optional>
 #include <string>
@@ -43,6 +44,10 @@ int runInWindow(const std::function<void(Console&)>& gameMain, const WindowOptio
 int runInWindow(const std::function<void(Console&)>& gameMain, const SdlHostFactory& makeHost,
                 const WindowOptions& options, ReplayControls* replay) {
   nameApplicationForDesktop();
+  // The X library converts the title's text from the locale's encoding: in the "C" locale SDL
+  // cannot give a title such as "Untitled — paused" to the window manager at all. Only the
+  // character type is taken, so numbers are still written the same everywhere.
+  std::setlocale(LC_CTYPE, "");
   ExitWatchdog watchdog(kStartUpLimit, std::string(kCannotOpen) +
                                            "the display did not answer within " +
                                            std::to_string(kStartUpLimit.count()) + " seconds\n");

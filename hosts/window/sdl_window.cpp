@@ -6,15 +6,11 @@
 
 #include "hosts/window/desktop_signals.hpp"
 #include "hosts/window/renderer_presenter.hpp"
-#include "hosts/window/ximage_presenter.hpp"
 #include "hosts/window/window_identity.hpp"
+#include "hosts/window/window_manager.hpp"
+#include "hosts/window/x_pixmap_presenter.hpp"
 
 namespace ravenmoor {
-
-namespace {
-
-
-}  // namespace
 
 std::unique_ptr<SdlWindow> SdlWindow::open(const WindowOptions& options, std::string& whyNot) {
   // The size is chosen before the window exists: resizing a shown window makes SDL wait for the
@@ -34,12 +30,15 @@ std::unique_ptr<SdlWindow> SdlWindow::open(const WindowOptions& options, std::st
   }
   setWindowIcon(window);
   std::unique_ptr<SdlWindow> opened(new SdlWindow(window, choice.scale, options.fullscreen));
+  // Where nothing makes windows fullscreen, SDL still takes the window for fullscreen while it
+  // stands at its own size: it covers the screen by itself instead.
+  if (options.fullscreen && !windowManagerHonoursFullscreen(window)) opened->coverScreen(true);
   // On X11 the window's pixels are written with the X library; elsewhere SDL's renderer draws,
   // with the output's own pixel size.
   std::string surfaceWhyNot = "not an X11 window";
   const char* driver = SDL_GetCurrentVideoDriver();
   if (driver != nullptr && std::string_view(driver) == "x11") {
-    opened->presenter_ = XImagePresenter::create(window, surfaceWhyNot);
+    opened->presenter_ = createXPixmapPresenter(window, surfaceWhyNot);
   }
   if (!opened->presenter_) {
     // The window's pixels cannot be written here (an 8-bit screen with a colour map, say): SDL's
@@ -76,13 +75,36 @@ void SdlWindow::redrawAll() { presenter_->presentAll(shown_.data()); }
 
 void SdlWindow::toggleFullscreen() {
   fullscreen_ = !fullscreen_;
-  SDL_SetWindowFullscreen(window_, fullscreen_ ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
-  // Back in the window at its own scale, whatever size the desktop's fullscreen left behind.
-  if (!fullscreen_) {
-    SDL_SetWindowSize(window_, kScreenWidthPx * scale_, kScreenHeightPx * scale_);
+  if (windowManagerHonoursFullscreen(window_)) {
+    SDL_SetWindowFullscreen(window_, fullscreen_ ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
+    // Back in the window at its own scale, whatever size the desktop's fullscreen left behind.
+    if (!fullscreen_) {
+      SDL_SetWindowSize(window_, kScreenWidthPx * scale_, kScreenHeightPx * scale_);
+    }
+  } else {
+    coverScreen(fullscreen_);
   }
   // The size change redraws the window again once the window system has made it.
   redrawAll();
+}
+
+void SdlWindow::coverScreen(bool cover) {
+  // Asked for at the start, fullscreen is SDL's own state even where nothing made the window so:
+  // left first, so that SDL resizes the window again.
+  if ((SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN) != 0) {
+    SDL_SetWindowFullscreen(window_, 0);
+  }
+  if (cover) {
+    SDL_Rect bounds;
+    if (SDL_GetDisplayBounds(SDL_GetWindowDisplayIndex(window_), &bounds) != 0) return;
+    SDL_GetWindowPosition(window_, &windowedX_, &windowedY_);
+    SDL_SetWindowPosition(window_, bounds.x, bounds.y);
+    SDL_SetWindowSize(window_, bounds.w, bounds.h);
+    SDL_RaiseWindow(window_);
+  } else {
+    SDL_SetWindowSize(window_, kScreenWidthPx * scale_, kScreenHeightPx * scale_);
+    SDL_SetWindowPosition(window_, windowedX_, windowedY_);
+  }
 }
 
 Picture SdlWindow::shownPicture() const { return Picture{shown_}; }

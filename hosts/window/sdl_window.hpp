@@ -36,7 +36,8 @@ class SdlWindow {
   // changed.
   void redrawAll();
   // Switches between the window and fullscreen on the desktop as it is (never a change of the
-  // display's mode); back in the window, the window has the scale it had.
+  // display's mode); back in the window, the window has the scale it had. Where no window
+  // manager makes windows fullscreen, the window covers the screen by itself.
   void toggleFullscreen();
   // The title bar's text; the window opens with kWindowTitle.
   void setTitle(const std::string& title);
@@ -49,9 +50,15 @@ class SdlWindow {
  private:
   SdlWindow(SDL_Window* window, int scale, bool fullscreen);
 
+  // Resizes the window to cover the screen, or back to its own size and place: fullscreen where
+  // nothing else makes it so.
+  void coverScreen(bool cover);
+
   SDL_Window* window_;
   const int scale_;
   bool fullscreen_;
+  int windowedX_ = SDL_WINDOWPOS_CENTERED;  // where the window stood before it covered the screen
+  int windowedY_ = SDL_WINDOWPOS_CENTERED;
   std::unique_ptr<WindowPresenter> presenter_;
   std::vector<std::uint8_t> shown_;  // what the window shows, as colour numbers, 640 per row
   std::vector<RowBand> bands_;       // reused by show(), which runs 30 times a second

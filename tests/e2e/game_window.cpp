@@ -33,7 +33,7 @@ std::string describe(const std::optional<Picture>& picture) {
 }
 
 void GameWindowTest::SetUp() {
-  server_ = std::make_unique<XvfbServer>();
+  server_ = std::make_unique<XvfbServer>(serverScreen());
   ASSERT_TRUE(server_->ready()) << "Xvfb did not start";
   // The test's connection stays open for the whole test: the server resets its keyboard when its
   // last client leaves.
@@ -41,8 +41,7 @@ void GameWindowTest::SetUp() {
   ASSERT_TRUE(x_->connected()) << "cannot connect to " << server_->display();
   ASSERT_NO_FATAL_FAILURE(beforeLaunch());
   if (IsSkipped()) return;
-  game_ = startGame(server_->display(), gameDescriptors(), gameEnvironment(), {},
-                    gameArguments());
+  game_ = startGame(server_->display(), gameDescriptors(), gameEnvironment(), {}, gameArguments());
   ASSERT_TRUE(game_->started());
   ASSERT_NE(window(), 0u) << "no window titled " << kWindowTitle << " appeared";
   // A window manager gives a new window the keyboard; Xvfb has none.
@@ -72,7 +71,7 @@ std::optional<Picture> GameWindowTest::waitForScreen(
   std::optional<Picture> seen;
   const auto deadline = std::chrono::steady_clock::now() + patience;
   do {
-    if (std::optional<Picture> picture = x_->pictureOf(window())) {
+    if (std::optional<Picture> picture = x_->pictureOf(window(), windowScale())) {
       seen = std::move(picture);
       if (wanted(*seen)) return seen;
     }

@@ -49,6 +49,10 @@ class GameWindowTest : public ::testing::Test {
 
   // For fixtures that prepare the server first (a keyboard layout) or run the game differently.
   virtual void beforeLaunch() {}
+  // The Xvfb screen's size and depth, as its -screen takes it.
+  virtual std::string serverScreen() { return "1024x768x24"; }
+  // How many times the picture's size the game's window is, as its arguments ask.
+  virtual int windowScale() { return 1; }
   virtual std::vector<std::string> gameEnvironment() { return {}; }
   virtual std::vector<std::string> gameArguments() { return {}; }
   // The test's descriptors the game gets as its own (parent's -> child's), such as a pipe for

@@ -103,6 +103,9 @@ class SteeredReplayTest : public GameWindowTest {
   std::vector<std::string> gameArguments() override {
     return {"--replay", (kRecordings / "time_out.jsonl").string()};
   }
+  // A desktop session's UTF-8 locale, whatever the test's own: the title's dash and times sign
+  // must reach the window manager from there.
+  std::vector<std::string> gameEnvironment() override { return {"LC_ALL=C.UTF-8"}; }
   // Waits until the window's title reads title.
   // The window is looked up by its usual title, so it is kept from before the title changes.
   bool titleBecomes(Window steered, const std::string& title) {

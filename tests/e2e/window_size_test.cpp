@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <fstream>
 #include <functional>
@@ -59,6 +60,25 @@ ColourImage blownUp(const Picture& picture, int scale) {
     }
   }
   return image;
+}
+
+// Whether the capture shows the picture whole, at the largest whole scale that fits the window
+// and centred in it, with black borders.
+bool showsWholeAndCentred(const ColourImage& image, const Picture& wanted) {
+  const int scale =
+      std::max(1, std::min(image.widthPx / kScreenWidthPx, image.heightPx / kScreenHeightPx));
+  const int left = (image.widthPx - kScreenWidthPx * scale) / 2;
+  const int top = (image.heightPx - kScreenHeightPx * scale) / 2;
+  const std::optional<Picture> picture = pictureInside(image, scale, left, top);
+  if (!picture || picture->pixels != wanted.pixels) return false;
+  for (int y = 0; y < image.heightPx; ++y) {
+    for (int x = 0; x < image.widthPx; ++x) {
+      const bool border = x < left || x >= left + kScreenWidthPx * scale || y < top ||
+                          y >= top + kScreenHeightPx * scale;
+      if (border && image.pixels[std::size_t(y) * image.widthPx + x] != 0) return false;
+    }
+  }
+  return true;
 }
 
 // Runs a program to its end (a few seconds at most); its exit status, or -1.
@@ -156,6 +176,17 @@ class WindowSizeTest : public ::testing::Test {
       std::this_thread::sleep_for(20ms);
     } while (std::chrono::steady_clock::now() < deadline);
     return std::nullopt;
+  }
+
+  // Waits until the window shows the picture whole and centred at its present size.
+  bool showsWithin(const Picture& wanted) {
+    const auto deadline = std::chrono::steady_clock::now() + kPatience;
+    do {
+      const std::optional<ColourImage> image = x_->imageOf(window());
+      if (image && showsWholeAndCentred(*image, wanted)) return true;
+      std::this_thread::sleep_for(20ms);
+    } while (std::chrono::steady_clock::now() < deadline);
+    return false;
   }
 
   void TearDown() override {
@@ -282,30 +313,44 @@ TEST_F(WindowSizeTest, AltEnterSwitchesToCentredFullscreenAndBackToTheSameWindow
   ASSERT_EQ(waitForSize(1920, 1080), std::pair(1920, 1080)) << "not fullscreen";
   // The largest whole scale that fits 1920 x 1080 is 2: the picture centred, borders black.
   // The introduction waits for a typed key, which the switch is not.
-  const auto fullscreenShows = [&](const ColourImage& image) {
-    const std::optional<Picture> picture = pictureInside(image, 2, 320, 60);
-    if (!picture || picture->pixels != pictureInside(*windowed, 2, 0, 0)->pixels) return false;
-    for (int y = 0; y < image.heightPx; ++y) {
-      for (int x = 0; x < image.widthPx; ++x) {
-        const bool border = x < 320 || x >= 1600 || y < 60 || y >= 1020;
-        if (border && image.pixels[std::size_t(y) * image.widthPx + x] != 0) return false;
-      }
-    }
-    return true;
-  };
-  std::optional<ColourImage> fullscreen;
-  const auto deadline = std::chrono::steady_clock::now() + kPatience;
-  while (!(fullscreen && fullscreenShows(*fullscreen)) &&
-         std::chrono::steady_clock::now() < deadline) {
-    std::this_thread::sleep_for(20ms);
-    fullscreen = x_->imageOf(window());
-  }
-  EXPECT_TRUE(fullscreen && fullscreenShows(*fullscreen))
+  EXPECT_TRUE(showsWithin(*pictureInside(*windowed, 2, 0, 0)))
       << "no centred picture with black borders";
 
   x_->tapWith(XK_Alt_L, XK_Return);
   EXPECT_EQ(waitForSize(1280, 960), std::pair(1280, 960)) << "the window came back at another size";
   // Closing from the window after a round trip ends the game as ever.
+  closeGame();
+}
+
+TEST_F(WindowSizeTest, AltEnterWithoutAWindowManagerCoversTheScreenWithTheWholePictureAndBack) {
+  // No window manager: nothing honours a request for fullscreen, so the window itself must
+  // change, and the picture must be drawn for the size the window really has.
+  ASSERT_NO_FATAL_FAILURE(startServer("1920x1080x24"));
+  ASSERT_NO_FATAL_FAILURE(startGame({"--scale", "2"}));
+  ASSERT_EQ(waitForSize(1280, 960), std::pair(1280, 960));
+  const std::optional<ColourImage> windowed = waitForIntroduction(2);
+  ASSERT_TRUE(windowed.has_value());
+  const Picture introduction = *pictureInside(*windowed, 2, 0, 0);
+  x_->focus(window());
+
+  x_->tapWith(XK_Alt_L, XK_Return);
+  EXPECT_EQ(waitForSize(1920, 1080), std::pair(1920, 1080))
+      << "the window did not cover the screen";
+  EXPECT_TRUE(showsWithin(introduction)) << "the window does not show the whole picture";
+
+  x_->tapWith(XK_Alt_L, XK_Return);
+  EXPECT_EQ(waitForSize(1280, 960), std::pair(1280, 960)) << "the window came back at another size";
+  EXPECT_TRUE(showsWithin(introduction)) << "the window does not show the whole picture";
+  closeGame();
+
+  // Started in fullscreen, the way back gives the window its own size too.
+  ASSERT_NO_FATAL_FAILURE(startGame({"--scale", "2", "--fullscreen"}));
+  ASSERT_EQ(waitForSize(1920, 1080), std::pair(1920, 1080));
+  EXPECT_TRUE(showsWithin(introduction));
+  x_->focus(window());
+  x_->tapWith(XK_Alt_L, XK_Return);
+  EXPECT_EQ(waitForSize(1280, 960), std::pair(1280, 960)) << "the window came back at another size";
+  EXPECT_TRUE(showsWithin(introduction)) << "the window does not show the whole picture";
   closeGame();
 }
 

@@ -54,25 +54,42 @@ XTestClient::~XTestClient() {
 }
 
 std::string XTestClient::titleOf(Window window) {
-  char* name = nullptr;
+  // As window managers do: the desktop's own UTF-8 property first, the old Latin-1 one only where
+  // that is missing.
+  if (std::optional<std::string> name = textProperty(window, "_NET_WM_NAME", "UTF8_STRING")) {
+    return *name;
+  }
+  const std::optional<std::string> latin1 = textProperty(window, "WM_NAME", "STRING");
+  if (!latin1) return {};
   std::string title;
-  if (XFetchName(display_, window, &name) != 0 && name != nullptr) title = name;
-  if (name != nullptr) XFree(name);
-  if (!title.empty()) return title;
-  // A title beyond Latin-1 is only in the desktop's own UTF-8 property.
+  for (const char byte : *latin1) {
+    const auto code = static_cast<unsigned char>(byte);
+    if (code < 0x80) {
+      title += byte;
+    } else {
+      title += static_cast<char>(0xC0 | (code >> 6));
+      title += static_cast<char>(0x80 | (code & 0x3F));
+    }
+  }
+  return title;
+}
+
+std::optional<std::string> XTestClient::textProperty(Window window, const char* property,
+                                                     const char* encoding) {
   Atom type = None;
   int format = 0;
   unsigned long count = 0;
   unsigned long remaining = 0;
   unsigned char* data = nullptr;
-  if (XGetWindowProperty(display_, window, XInternAtom(display_, "_NET_WM_NAME", False), 0, 1024,
-                         False, XInternAtom(display_, "UTF8_STRING", False), &type, &format,
-                         &count, &remaining, &data) == Success &&
-      data != nullptr) {
-    if (format == 8) title.assign(reinterpret_cast<const char*>(data), count);
-    XFree(data);
+  std::optional<std::string> text;
+  if (XGetWindowProperty(display_, window, XInternAtom(display_, property, False), 0, 1024, False,
+                         XInternAtom(display_, encoding, False), &type, &format, &count, &remaining,
+                         &data) == Success &&
+      type == XInternAtom(display_, encoding, False) && format == 8 && data != nullptr) {
+    text.emplace(reinterpret_cast<const char*>(data), count);
   }
-  return title;
+  if (data != nullptr) XFree(data);
+  return text;
 }
 
 bool XTestClient::windowManagerRunning() {
@@ -147,15 +164,15 @@ std::optional<SizeLimits> XTestClient::sizeLimitsOf(Window window) {
   return SizeLimits{hints.min_width, hints.min_height, hints.max_width, hints.max_height};
 }
 
-std::optional<Picture> XTestClient::pictureOf(Window window) {
-  std::optional<ColourImage> image = imageOf(window);
+std::optional<Picture> XTestClient::pictureOf(Window window, int scale) {
+  std::optional<ColourImage> image = imageOf(window, scale);
   if (!image || image->widthPx != kScreenWidthPx || image->heightPx != kScreenHeightPx) {
     return std::nullopt;
   }
   return Picture{std::move(image->pixels)};
 }
 
-std::optional<ColourImage> XTestClient::imageOf(Window window) {
+std::optional<ColourImage> XTestClient::imageOf(Window window, int step) {
   XWindowAttributes attributes{};
   if (XGetWindowAttributes(display_, window, &attributes) == 0) return std::nullopt;
   if (attributes.map_state != IsViewable) return std::nullopt;
@@ -164,16 +181,23 @@ std::optional<ColourImage> XTestClient::imageOf(Window window) {
   XImage* image = XGetImage(display_, window, 0, 0, width, height, AllPlanes, ZPixmap);
   if (image == nullptr) return std::nullopt;
   const Visual* visual = attributes.visual;
-  ColourImage colours{width, height, std::vector<std::uint8_t>(std::size_t(width) * height)};
+  ColourImage colours{width / step, height / step, {}};
+  colours.pixels.resize(std::size_t(colours.widthPx) * colours.heightPx);
   bool inPalette = true;
-  for (int y = 0; y < height && inPalette; ++y) {
-    for (int x = 0; x < width && inPalette; ++x) {
-      const unsigned long pixel = XGetPixel(image, x, y);
-      const std::optional<std::uint8_t> number =
-          colourNumberOf(channel(pixel, visual->red_mask), channel(pixel, visual->green_mask),
-                         channel(pixel, visual->blue_mask));
-      if (number) {
-        colours.pixels[std::size_t(y) * width + x] = *number;
+  // Runs of one colour are the rule: the last pixel's colour number is looked up once.
+  unsigned long lastPixel = 0;
+  std::optional<std::uint8_t> lastNumber;
+  for (int y = 0; y < colours.heightPx && inPalette; ++y) {
+    for (int x = 0; x < colours.widthPx && inPalette; ++x) {
+      const unsigned long pixel = XGetPixel(image, x * step, y * step);
+      if (!lastNumber || pixel != lastPixel) {
+        lastPixel = pixel;
+        lastNumber =
+            colourNumberOf(channel(pixel, visual->red_mask), channel(pixel, visual->green_mask),
+                           channel(pixel, visual->blue_mask));
+      }
+      if (lastNumber) {
+        colours.pixels[std::size_t(y) * colours.widthPx + x] = *lastNumber;
       } else {
         inPalette = false;
       }

@@ -45,19 +45,21 @@ class XTestClient {
   // announced itself may still be starting, and maps no window until it is done. Whether it
   // showed within patience.
   bool windowsShowWithin(std::chrono::milliseconds patience);
-  // The window's title, empty when it has none or is gone.
+  // The window's title in UTF-8, read as window managers read it; empty when it has none or is
+  // gone.
   std::string titleOf(Window window);
   // The window's inside size, or nothing when it is gone.
   std::optional<std::pair<int, int>> sizeOf(Window window);
   // The smallest and largest size the window asks the window manager for, if it asks.
   std::optional<SizeLimits> sizeLimitsOf(Window window);
   // The window's pixels as colour numbers, or nothing when the window is gone, not yet shown or
-  // shows a colour outside the palette.
-  std::optional<Picture> pictureOf(Window window);
+  // shows a colour outside the palette. A window scale times the picture's size is read every
+  // scale-th pixel.
+  std::optional<Picture> pictureOf(Window window, int scale = 1);
 
   // The window's pixels at its present size, or nothing when it is gone, not shown or shows a
-  // colour outside the palette.
-  std::optional<ColourImage> imageOf(Window window);
+  // colour outside the palette; with a step, only every step-th pixel of every step-th row.
+  std::optional<ColourImage> imageOf(Window window, int step = 1);
 
   // Gives the window the keyboard, as a window manager does when it is clicked.
   void focus(Window window);
@@ -90,6 +92,9 @@ class XTestClient {
 
  private:
   Window findWindowBelow(Window parent, const std::string& title);
+  // A window's text property of this encoding, as its bytes; nothing when it has none such.
+  std::optional<std::string> textProperty(Window window, const char* property,
+                                          const char* encoding);
 
   Display* display_ = nullptr;
 };

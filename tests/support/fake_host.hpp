@@ -27,7 +27,7 @@ class FakeHost : public VirtualClockHost {
   void sleepUntilWoken() override;
   void keyWaitBegan() override;
 
-  // The console whose refresh ticks and key events this host drives; set before running.
+  // The console whose refresh and key events this host drives; set before running.
   void attach(Console& console);
 
   // Feeds keyboard events through the real key translation at timeMs, one after another.

@@ -47,6 +47,10 @@ void HostLoopStep::run(double nowMs, std::optional<Picture> presented, const Sho
   refresh(nowMs, showRefreshed);
 }
 
+void HostLoopStep::showPresented(const Picture& presented, const Show& show) {
+  showIfNewer(presented, show);
+}
+
 void HostLoopStep::refreshNow(double nowMs, const Show& show) { refresh(nowMs, show); }
 
 void HostLoopStep::refresh(double nowMs, const Show& show) {

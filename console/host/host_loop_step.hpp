@@ -45,6 +45,10 @@ class HostLoopStep {
   // once and keeps a refreshed one).
   void run(double nowMs, std::optional<Picture> presented, const Show& showPresented,
            const Show& showRefreshed);
+  // The first half of run alone, for a host whose loop runs on the game's thread and so gets the
+  // presented picture itself, as it is presented (the virtual clock): shows it unless it is older
+  // than the picture shown last.
+  void showPresented(const Picture& presented, const Show& show);
   // The refresh at nowMs, whatever its slot: for a host that must show the screen as it stands (a
   // key wait begins, the game has ended).
   void refreshNow(double nowMs, const Show& show);

@@ -28,6 +28,13 @@ void VirtualClockHost::nothingWakes() {
   if (console_ != nullptr) console_->closeRequested();
 }
 
+void VirtualClockHost::showPicture(const Picture& picture) {
+  if (!step_) return;
+  // Without a copy: this thread is the loop's, so the picture need not wait for it.
+  step_->showPresented(picture, showPresented_);
+  runStep();
+}
+
 void VirtualClockHost::pictureReachedWindow(const Picture&, bool) {}
 
 void VirtualClockHost::at(double timeMs, std::function<void(Console&)> action) {
@@ -38,7 +45,7 @@ void VirtualClockHost::advance(double durationMs) { runDueUntil(nowMs_ + duratio
 
 void VirtualClockHost::refreshNow() {
   runStep();
-  if (step_) step_->refreshNow(nowMs_, [this](const Picture& picture) { show(picture, false); });
+  if (step_) step_->refreshNow(nowMs_, showRefreshed_);
 }
 
 void VirtualClockHost::gameEnded() { runStep(); }
@@ -64,12 +71,7 @@ void VirtualClockHost::runDueUntil(double untilMs, bool stopOnWake) {
 }
 
 void VirtualClockHost::runStep() {
-  if (!step_) return;
-  std::optional<Picture> presented;
-  presented.swap(presented_);
-  step_->run(
-      nowMs_, std::move(presented), [this](const Picture& picture) { show(picture, true); },
-      [this](const Picture& picture) { show(picture, false); });
+  if (step_) step_->run(nowMs_, std::nullopt, showPresented_, showRefreshed_);
 }
 
 void VirtualClockHost::show(const Picture& picture, bool presented) {

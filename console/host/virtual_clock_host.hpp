@@ -2,7 +2,8 @@
 // at once, and everything runs on the game's thread. At each moment it stops at, it does what a
 // real host's main loop would have done by then: scripted actions (the events) at their virtual
 // moments, and after them the same HostLoopStep the window and the terminal run, given the
-// virtual time: the picture the game presented, then the refresh when the step says it is due.
+// virtual time: the picture the game presented (which wakes a real loop, so it goes through the
+// step as it is presented), then the refresh when the step says it is due.
 // So headless replays and the tests' fake host run the hosts' own refresh rule: a refresh the
 // game asks for comes at once when its slot has come, one it does not ask for a period after the
 // change, and nothing at all while the screen stands still. Headless replays run on it as fast as
@@ -44,9 +45,8 @@ class VirtualClockHost : public Host {
   void wake() override { wakePending_ = true; }
   // Each sleep begins with a step, which sees that the game asked.
   void refreshWanted() override {}
-  // Left for the next step, as the real hosts hand it to their main loop: only the latest
-  // picture waits.
-  void showPicture(const Picture& picture) override { presented_ = picture; }
+  // A step with this picture, at once: a real host's loop wakes for it.
+  void showPicture(const Picture& picture) override;
 
   // Runs action at virtual time timeMs (actions at the same time run in the order given).
   void at(double timeMs, std::function<void(Console&)> action);
@@ -57,7 +57,7 @@ class VirtualClockHost : public Host {
   // stands does (the reader when a key wait begins).
   void refreshNow();
   // The game has ended: the last step, the one a real host's loop runs when the game's end wakes
-  // it (the picture presented last, a refresh whose slot has come).
+  // it (a refresh whose slot has come, the screen that answers the game's last key).
   void gameEnded();
   double nowMs() const { return nowMs_; }
 
@@ -82,11 +82,12 @@ class VirtualClockHost : public Host {
 
   Console* console_ = nullptr;
   std::optional<HostLoopStep> step_;
+  const HostLoopStep::Show showPresented_ = [this](const Picture& p) { show(p, true); };
+  const HostLoopStep::Show showRefreshed_ = [this](const Picture& p) { show(p, false); };
   PictureShown onPicture_;
   const std::int64_t timeOfDayMs_;
   double nowMs_ = 0;
   bool wakePending_ = false;
-  std::optional<Picture> presented_;  // waiting for the next step
   std::multimap<double, std::function<void(Console&)>> script_;
 };
 

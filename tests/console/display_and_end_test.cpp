@@ -51,7 +51,6 @@ TEST_F(DisplayTest, PresentScreenHandsOverAndThenOnlyPresentedFramesShow) {
   EXPECT_EQ(windowRow(2).substr(0, 6), std::string(6, ' ')) << "no refresh while off";
   console.presentScreen();
   EXPECT_EQ(host.nowMs(), 500) << "presenting while off does not wait";
-  host.advance(0);  // the host loop's next step, at the same moment
   EXPECT_EQ(windowRow(2).substr(0, 6), "SECOND") << "presented at once while off";
 
   console.resumeAutoDisplay();

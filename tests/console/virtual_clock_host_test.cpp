@@ -1,7 +1,7 @@
 // The virtual clock host runs the hosts' own loop step on its own time: a refresh the game asks
 // for comes at once when its slot has come and at the slot's moment when not, a change the game
 // does not ask for (it is busy) a period after the step saw it, the screen that answers a key at
-// once, a presented picture with the next step, and nothing while the screen stands still.
+// once, a presented picture as it comes, and nothing while the screen stands still.
 #include <gtest/gtest.h>
 
 #include <functional>
@@ -62,7 +62,7 @@ TEST(VirtualClockHost, RunsTheHostLoopStepAtItsOwnMoments) {
          c.limitRate(10);  // sleeps from 250 to 300
        },
        {{0, false, "A"}, {100, false, "B"}, {200 + p, false, "C"}, {200 + 2 * p, false, "D"}}},
-      {"a presented picture with the next step, the last one with the game's end",
+      {"a presented picture at once",
        [](FakeHost&) {},
        [](FakeHost& host, Console& c) {
          c.openScreen();
@@ -90,6 +90,18 @@ TEST(VirtualClockHost, RunsTheHostLoopStepAtItsOwnMoments) {
          }
        },
        {{0, false, "W"}, {10, false, "X"}}},
+      {"the screen that answers the game's last key, with the game's end",
+       [](FakeHost& host) { host.keysAt(20, testing::typeCharacter('x')); },
+       [](FakeHost&, Console& c) {
+         c.openScreen();
+         c.printLine("A");
+         c.limitRate(100);
+         c.limitRate(100);  // sleeps from 0 to 10
+         c.printLine("B");
+         while (c.pollKey().empty()) {  // from 10, before the refresh's next slot
+         }
+       },
+       {{0, false, "A"}, {20, false, "B"}}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);

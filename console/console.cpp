@@ -250,22 +250,22 @@ void Console::limitRate(double rate) {
   }
   const double periodMs = 1000.0 / rate;
   const double nowMs = host_.steadyMs();
-  if (pacingMarkMs_ == 0 || pacingMarkMs_ > nowMs) {
+  if (!pacingMarkMs_ || *pacingMarkMs_ > nowMs) {
     pacingMarkMs_ = nowMs;
     return;
   }
-  const double elapsedMs = nowMs - pacingMarkMs_;
+  const double elapsedMs = nowMs - *pacingMarkMs_;
   if (elapsedMs < periodMs) {
-    const double slotEndMs = pacingMarkMs_ + periodMs;
+    const double slotEndMs = *pacingMarkMs_ + periodMs;
     // A key wakes the sleep early, so loop until the slot has really come.
     for (double leftMs = periodMs - elapsedMs; leftMs > 0; leftMs = slotEndMs - host_.steadyMs()) {
       sleepFor(wholeMsOf(leftMs));
       endIfCloseRequested();
     }
-    pacingMarkMs_ += periodMs;
+    *pacingMarkMs_ += periodMs;
   } else if (elapsedMs <= periodMs + kPacingSlackMs) {
     // A little late: keep the schedule, the next wait is shorter.
-    pacingMarkMs_ += periodMs;
+    *pacingMarkMs_ += periodMs;
   } else {
     // Far behind: start again from now rather than rushing through catch-up passes.
     pacingMarkMs_ = nowMs;

@@ -159,7 +159,9 @@ class Console : public ConsoleForHosts {
   std::atomic<bool> closeRequested_{false};
   const std::int64_t timeOfDayMsAtStart_;
   Picture presentedPicture_;  // reused by presentScreen, which runs 30 times a second
-  double pacingMarkMs_ = 0;   // the slot of the last pass that limitRate let through
+  // The slot of the last pass that limitRate let through; none before the first pass (the clock
+  // may read 0 then, so 0 cannot stand for none).
+  std::optional<double> pacingMarkMs_;
   int idlePolls_ = 0;  // pollKey calls in a row, with nothing else between, that found nothing
 
   mutable std::mutex displayMutex_;

@@ -58,8 +58,8 @@ class Host {
   // Game thread, just before the console sleeps: the console owes the window a refresh (page 0
   // changed while automatic display is on, or presentScreen waits for a hand-over). A host whose
   // main loop blocks until events wakes that loop, whose next step takes the refresh
-  // (Console::takeRefreshPicture) once its slot has come; a host that refreshes on a fixed
-  // schedule of its own may do nothing.
+  // (Console::takeRefreshPicture) once its slot has come; a host whose loop runs on the game's
+  // thread (the web page, the virtual clock) may do nothing, since its sleeps run the step.
   virtual void refreshWanted() = 0;
 
   // Game thread: the game has begun to wait for a key (the console's third empty poll in a row,

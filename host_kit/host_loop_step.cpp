@@ -5,57 +5,60 @@
 
 namespace ravenmoor {
 
-namespace {
-
-const auto kRefreshPeriod = std::chrono::duration_cast<std::chrono::steady_clock::duration>(
-    std::chrono::duration<double, std::milli>(kRefreshPeriodMs));
-
-}  // namespace
-
 HostLoopStep::HostLoopStep(ConsoleForHosts& console) : console_(console) {}
 
-int HostLoopStep::waitMs() const {
+std::optional<double> HostLoopStep::dueAtMs(double nowMs) const {
   const RefreshDue due = console_.refreshDue();
-  if (due == RefreshDue::nothing) return -1;
-  if (due == RefreshDue::answersKey) return 0;
-  Clock::time_point dueAt = nextRefreshAllowed_;
+  if (due == RefreshDue::nothing) return std::nullopt;
+  double dueMs = nextRefreshAllowedMs_;
+  if (due == RefreshDue::answersKey) dueMs = nowMs;
   if (due == RefreshDue::owed) {
-    const Clock::time_point unaskedSince = owedUnaskedSince_.value_or(Clock::now());
-    dueAt = std::max(dueAt, unaskedSince + kRefreshPeriod);
+    // A change the step has not seen yet is seen by the next one, at nowMs at the earliest.
+    const double unaskedSinceMs = owedUnaskedSinceMs_.value_or(nowMs);
+    dueMs = std::max(dueMs, unaskedSinceMs + kRefreshPeriodMs);
   }
-  const std::chrono::duration<double, std::milli> left = dueAt - Clock::now();
-  return left.count() > 0 ? static_cast<int>(std::ceil(left.count())) : 0;
+  return std::max(dueMs, nowMs);
 }
 
-void HostLoopStep::run(std::optional<Picture> presented, const Show& show) {
-  run(std::move(presented), show, show);
+int HostLoopStep::waitMs(double nowMs) const {
+  const std::optional<double> dueMs = dueAtMs(nowMs);
+  if (!dueMs) return -1;
+  const double leftMs = *dueMs - nowMs;
+  return leftMs > 0 ? static_cast<int>(std::ceil(leftMs)) : 0;
 }
 
-void HostLoopStep::run(std::optional<Picture> presented, const Show& showPresented,
+void HostLoopStep::run(double nowMs, std::optional<Picture> presented, const Show& show) {
+  run(nowMs, std::move(presented), show, show);
+}
+
+void HostLoopStep::run(double nowMs, std::optional<Picture> presented, const Show& showPresented,
                        const Show& showRefreshed) {
   if (presented) showIfNewer(*presented, showPresented);
-  const Clock::time_point now = Clock::now();
   const RefreshDue due = console_.refreshDue();
   if (due == RefreshDue::nothing) {
-    owedUnaskedSince_.reset();
+    owedUnaskedSinceMs_.reset();
     return;
   }
   if (due == RefreshDue::owed) {
-    if (!owedUnaskedSince_) owedUnaskedSince_ = now;
-    if (now < *owedUnaskedSince_ + kRefreshPeriod) return;
+    if (!owedUnaskedSinceMs_) owedUnaskedSinceMs_ = nowMs;
+    if (nowMs < *owedUnaskedSinceMs_ + kRefreshPeriodMs) return;
   }
-  if (now < nextRefreshAllowed_ && due != RefreshDue::answersKey) return;
-  refresh(now, showRefreshed);
+  if (nowMs < nextRefreshAllowedMs_ && due != RefreshDue::answersKey) return;
+  refresh(nowMs, showRefreshed);
 }
 
-void HostLoopStep::refreshNow(const Show& show) { refresh(Clock::now(), show); }
+void HostLoopStep::showPresented(const Picture& presented, const Show& show) {
+  showIfNewer(presented, show);
+}
 
-void HostLoopStep::refresh(Clock::time_point now, const Show& show) {
+void HostLoopStep::refreshNow(double nowMs, const Show& show) { refresh(nowMs, show); }
+
+void HostLoopStep::refresh(double nowMs, const Show& show) {
   if (std::optional<Picture> refreshed = console_.takeRefreshPicture()) {
     showIfNewer(*refreshed, show);
   }
-  nextRefreshAllowed_ = now + kRefreshPeriod;
-  owedUnaskedSince_.reset();
+  nextRefreshAllowedMs_ = nowMs + kRefreshPeriodMs;
+  owedUnaskedSinceMs_.reset();
 }
 
 void HostLoopStep::showIfNewer(const Picture& picture, const Show& show) {

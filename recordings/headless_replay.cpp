@@ -11,6 +11,7 @@ HeadlessReplay replayHeadless(const Recording& recording,
   Replayer replayer(recording);
   console.attachAnswerSeam(&replayer);
   console.run(gameMain);
+  host.gameEnded();
   return HeadlessReplay{replayer.outcome(), console.screen().snapshotPage0()};
 }
 

@@ -37,14 +37,14 @@ ReaderLoop::ReaderLoop(ConsoleForHosts& console, ReaderHost& host, SignalInbox& 
 void ReaderLoop::run() {
   while (goesOn()) {
     const auto onSignal = [this](int signal) { handleSignal(signal); };
-    if (!awaitTerminalEvents(step_.waitMs(), host_, signals_, onSignal, keyboard_,
+    if (!awaitTerminalEvents(step_.waitMs(host_.steadyMs()), host_, signals_, onSignal, keyboard_,
                              terminalGone_ ? -1 : keysDescriptor_)) {
       loseTerminal();
     }
-    step_.run(host_.takePresentedPicture(), sayPresented_, sayRefreshed_);
+    step_.run(host_.steadyMs(), host_.takePresentedPicture(), sayPresented_, sayRefreshed_);
     if (host_.takeKeyWaitBegan()) {
       // The screen the game waits on stands complete: the latest refresh first, then the words.
-      step_.refreshNow(sayRefreshed_);
+      step_.refreshNow(host_.steadyMs(), sayRefreshed_);
       say(narrator_.keyWaitBegan());
     }
   }
@@ -63,8 +63,8 @@ bool ReaderLoop::goesOn() {
 
 void ReaderLoop::finish() {
   // The game does not wait for its last presented picture to be taken: it may wait still.
-  step_.run(host_.takePresentedPicture(), sayPresented_, keep_);
-  step_.refreshNow(keep_);
+  step_.run(host_.steadyMs(), host_.takePresentedPicture(), sayPresented_, keep_);
+  step_.refreshNow(host_.steadyMs(), keep_);
   say(narrator_.finish());
 }
 

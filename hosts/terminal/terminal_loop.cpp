@@ -26,11 +26,11 @@ void TerminalLoop::run() {
   const HostLoopStep::Show show = [this](const Picture& picture) { screen_.show(picture); };
   while (goesOn()) {
     const auto onSignal = [this](int signal) { handleSignal(signal); };
-    if (!awaitTerminalEvents(step.waitMs(), host_, signals_, onSignal, keyboard_,
+    if (!awaitTerminalEvents(step.waitMs(host_.steadyMs()), host_, signals_, onSignal, keyboard_,
                              terminalGone_ ? -1 : screen_.inputDescriptor())) {
       loseTerminal();
     }
-    step.run(host_.takePresentedPicture(), show);
+    step.run(host_.steadyMs(), host_.takePresentedPicture(), show);
     if (replay_ != nullptr && !terminalGone_) replay_->showTitle();
   }
 }

@@ -52,7 +52,10 @@ void WebHost::sleepUntilWoken() { sleepUntil(std::nullopt); }
 void WebHost::sleepUntil(std::optional<double> untilMs) {
   while (true) {
     deliverPageEvents();
-    if (step_) step_->run(std::nullopt, [this](const Picture& picture) { showRefresh(picture); });
+    if (step_) {
+      step_->run(steadyMs(), std::nullopt,
+                 [this](const Picture& picture) { showRefresh(picture); });
+    }
     if (keyWaitBegan_ && console_ != nullptr) {
       // The screen the game waits on stands complete: the latest refresh first, then the words.
       keyWaitBegan_ = false;
@@ -60,7 +63,7 @@ void WebHost::sleepUntil(std::optional<double> untilMs) {
       tell(narrator_.keyWaitBegan());
     }
     if (wakePending_) break;
-    int waitMs = step_ ? step_->waitMs() : -1;
+    int waitMs = step_ ? step_->waitMs(steadyMs()) : -1;
     if (untilMs) {
       const double leftMs = *untilMs - steadyMs();
       if (leftMs <= 0) break;

@@ -61,7 +61,7 @@ void EventLoop::run() {
       closeAsked = true;
     }
     SDL_Event event;
-    int waitMs = step.waitMs();
+    int waitMs = step.waitMs(host_.steadyMs());
     if (!signalWatched.load()) {
       waitMs = waitMs < 0 ? kSignalLookMs : std::min(waitMs, kSignalLookMs);
     }
@@ -69,7 +69,7 @@ void EventLoop::run() {
       handle(event);
       while (SDL_PollEvent(&event) != 0) handle(event);
     }
-    step.run(host_.takePresentedPicture(),
+    step.run(host_.steadyMs(), host_.takePresentedPicture(),
              [this](const Picture& picture) { window_.show(picture); });
     showReplayTitle();
   }

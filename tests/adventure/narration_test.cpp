@@ -27,10 +27,9 @@ class NarratedGame {
     session.host.watchPictures([this](const Picture& picture, bool presented) {
       text_ += presented ? narrator_.presented(picture) : narrator_.refreshed(picture);
     });
+    // As the reader loop does: the screen the game waits on, then the words.
     session.host.watchKeyWaits([this, &session] {
-      if (std::optional<Picture> latest = session.console.takeRefreshPicture()) {
-        text_ += narrator_.refreshed(*latest);
-      }
+      session.host.refreshNow();
       text_ += narrator_.keyWaitBegan();
     });
   }

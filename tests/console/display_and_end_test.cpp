@@ -43,13 +43,14 @@ TEST_F(DisplayTest, PresentScreenHandsOverAndThenOnlyPresentedFramesShow) {
   console.printLine("FIRST");
   console.presentScreen();
   EXPECT_EQ(console.autoDisplay(), AutoDisplay::off);
-  EXPECT_LE(host.nowMs(), kRefreshPeriodMs + 1) << "the hand-over waits one refresh";
+  EXPECT_EQ(host.nowMs(), 0) << "the hand-over is the first refresh: it has no slot to wait for";
   EXPECT_EQ(windowRow(1).substr(0, 5), "FIRST");
 
   console.printLine("SECOND");
   host.advance(500);
   EXPECT_EQ(windowRow(2).substr(0, 6), std::string(6, ' ')) << "no refresh while off";
   console.presentScreen();
+  EXPECT_EQ(host.nowMs(), 500) << "presenting while off does not wait";
   EXPECT_EQ(windowRow(2).substr(0, 6), "SECOND") << "presented at once while off";
 
   console.resumeAutoDisplay();

@@ -125,8 +125,8 @@ TEST(HostKitStress, PicturesArriveInOrderAndNoKeyIsLost) {
   HostLoopStep step(console);
   bool closeAsked = false;
   while (!game->ended()) {
-    host.waitForMainLoop(step.waitMs());
-    step.run(host.presented.take(), [&](const Picture& picture) {
+    host.waitForMainLoop(step.waitMs(host.steadyMs()));
+    step.run(host.steadyMs(), host.presented.take(), [&](const Picture& picture) {
       const int pass = passShownIn(picture);
       if (pass >= 0 && (passesShown.empty() || passesShown.back() != pass)) {
         passesShown.push_back(pass);

@@ -181,8 +181,15 @@ TEST_F(KeyboardTest, CloseRequestEndsEveryWaitWithStatusZero) {
        [](Console& c) {
          for (;;) c.limitRate(0.5);
        }},
-      // The hand-over waits for the next refresh, at 33 ms.
-      {"presentScreen", 20, [](Console& c) { c.presentScreen(); }},
+      // The first hand-over is the first refresh, at once at 1 ms; the second waits for the
+      // refresh's next slot, at 34 ms.
+      {"presentScreen", 20,
+       [](Console& c) {
+         c.presentScreen();
+         c.resumeAutoDisplay();
+         c.printText("x");
+         c.presentScreen();
+       }},
       {"endProgram", 5'000, [](Console& c) { c.endProgram(); }},
   };
   for (const Case& waitCase : cases) {

@@ -24,20 +24,24 @@ std::vector<double> passTimes(FakeHost& host, Console& console, int passes, doub
 }
 
 TEST(LimitRate, TenMillisecondBodiesArePacedToThirtyASecond) {
-  FakeHost host;
-  Console console(host);
-  host.attach(console);
-  host.advance(100);
-  const std::vector<double> times = passTimes(host, console, 31, 10);
-  EXPECT_NEAR((times.back() - times.front()) / 30, 1000.0 / 30, 0.05);
-  for (std::size_t pass = 1; pass < times.size(); ++pass) {
-    const double slotMs = times.front() + static_cast<double>(pass) * 1000.0 / 30;
-    EXPECT_GE(times[pass], slotMs) << "pass " << pass << " came before its slot";
-    // Sleeps are whole milliseconds, so a pass may come up to one millisecond after its slot.
-    EXPECT_LE(times[pass], slotMs + 1.001) << "pass " << pass << " came late";
+  // From the very first moment of the clock too: a game may start pacing before any time passed.
+  for (const double startMs : {100.0, 0.0}) {
+    SCOPED_TRACE(startMs);
+    FakeHost host;
+    Console console(host);
+    host.attach(console);
+    host.advance(startMs);
+    const std::vector<double> times = passTimes(host, console, 31, 10);
+    EXPECT_NEAR((times.back() - times.front()) / 30, 1000.0 / 30, 0.05);
+    for (std::size_t pass = 1; pass < times.size(); ++pass) {
+      const double slotMs = times.front() + static_cast<double>(pass) * 1000.0 / 30;
+      EXPECT_GE(times[pass], slotMs) << "pass " << pass << " came before its slot";
+      // Sleeps are whole milliseconds, so a pass may come up to one millisecond after its slot.
+      EXPECT_LE(times[pass], slotMs + 1.001) << "pass " << pass << " came late";
+    }
+    // One sleep a pass, the whole remainder of the slot: nothing wakes in between to look around.
+    EXPECT_EQ(host.sleeps().size(), times.size() - 1);
   }
-  // One sleep a pass, the whole remainder of the slot: nothing wakes in between to look around.
-  EXPECT_EQ(host.sleeps().size(), times.size() - 1);
 }
 
 TEST(LimitRate, SlowBodiesNeverWait) {

@@ -13,22 +13,18 @@ void FakeHost::attach(Console& console) {
 
 void FakeHost::sleepMs(int durationMs) {
   sleeps_.push_back(durationMs);
-  sleeping_ = true;
   VirtualClockHost::sleepMs(durationMs);
-  sleeping_ = false;
 }
 
 void FakeHost::sleepUntilWoken() {
   sleeps_.push_back(kUntilWoken);
-  sleeping_ = true;
   VirtualClockHost::sleepUntilWoken();
-  sleeping_ = false;
 }
 
-void FakeHost::showPicture(const Picture& picture) {
+void FakeHost::pictureReachedWindow(const Picture& picture, bool presented) {
   window_ = picture;
   ++picturesShown_;
-  if (pictureWatch_) pictureWatch_(picture, !sleeping_);
+  if (pictureWatch_) pictureWatch_(picture, presented);
 }
 
 void FakeHost::keyWaitBegan() {
@@ -52,7 +48,9 @@ void FakeHost::nothingWakes() {
 
 int runHeadless(FakeHost& host, Console& console, const std::function<void(Console&)>& gameMain) {
   host.attach(console);
-  return console.run(gameMain);
+  const int exitStatus = console.run(gameMain);
+  host.gameEnded();
+  return exitStatus;
 }
 
 }  // namespace ravenmoor::testing

@@ -1,7 +1,8 @@
-// The tests' host: the core's virtual clock host (the one headless replays run on), plus scripted
-// key events through the real key translation, a record of every sleep the console asked for and
-// of what the window shows. Time moves only when the console sleeps (or the test advances it), so
-// every run is exactly repeatable. Everything runs on the test's own thread.
+// The tests' host: the kit's virtual clock host (the one headless replays run on), so the hosts'
+// own refresh rule on a virtual clock, plus scripted key events through the real key translation,
+// a record of every sleep the console asked for and of what the window shows. Time moves only
+// when the console sleeps (or the test advances it), so every run is exactly repeatable.
+// Everything runs on the test's own thread.
 #pragma once
 
 #include <cstdint>
@@ -24,10 +25,9 @@ class FakeHost : public VirtualClockHost {
 
   void sleepMs(int durationMs) override;
   void sleepUntilWoken() override;
-  void showPicture(const Picture& picture) override;
   void keyWaitBegan() override;
 
-  // The console whose refresh ticks and key events this host drives; set before running.
+  // The console whose refresh and key events this host drives; set before running.
   void attach(Console& console);
 
   // Feeds keyboard events through the real key translation at timeMs, one after another.
@@ -45,7 +45,7 @@ class FakeHost : public VirtualClockHost {
   static constexpr int kUntilWoken = -1;
 
   // Each picture as it reaches the window: presented by the game itself, or taken by the
-  // automatic refresh (which runs only while the console sleeps).
+  // automatic refresh.
   using PictureWatch = std::function<void(const Picture& picture, bool presented)>;
   void watchPictures(PictureWatch watch) { pictureWatch_ = std::move(watch); }
   // Each key wait as it begins (the console's third empty poll in a row).
@@ -55,18 +55,19 @@ class FakeHost : public VirtualClockHost {
   // A game still waiting after two virtual days is stuck: the test fails, and the game is closed
   // rather than left to hang the test run.
   void nothingWakes() override;
+  void pictureReachedWindow(const Picture& picture, bool presented) override;
 
  private:
   std::unique_ptr<KeyTranslator> translator_;
   std::optional<Picture> window_;
   int picturesShown_ = 0;
   std::vector<int> sleeps_;
-  bool sleeping_ = false;  // a picture shown now is the automatic refresh's
   PictureWatch pictureWatch_;
   std::function<void()> keyWaitWatch_;
 };
 
-// Runs gameMain on console (driven by host) on the calling thread; returns the exit status.
+// Runs gameMain on console (driven by host) on the calling thread, then the step that the game's
+// end brings; returns the exit status.
 int runHeadless(FakeHost& host, Console& console, const std::function<void(Console&)>& gameMain);
 
 }  // namespace ravenmoor::testing

@@ -152,8 +152,10 @@ TEST(Casts, EachRecordingBecomesACastEndingOnItsFinalScreen) {
 namespace ravenmoor {
 namespace {
 
-// Every picture a window would have presented during the replay, at its moment: the cast shows
-// the same text at the same moment.
+// Every picture a window would have shown during the replay, at its moment: the cast shows the
+// same text at the same moment. A moment may bring more than one picture (the first refresh
+// comes with the terminal's opening output at 0; a refresh and a presented frame may share a
+// step), so the screen is compared as it stands once each moment's output is all in.
 TEST(Casts, TheCastShowsEachPresentedFrameAtItsMoment) {
   for (const char* name : {"victory.jsonl", "death.jsonl"}) {
     SCOPED_TRACE(name);
@@ -168,13 +170,16 @@ TEST(Casts, TheCastShowsEachPresentedFrameAtItsMoment) {
     std::istringstream lines(out.str());
     std::string line;
     std::getline(lines, line);  // the header
+    std::vector<Json> events;
+    while (std::getline(lines, line)) events.push_back(Json::parse(line));
     Emulator emulator;
     int compared = 0;
-    while (std::getline(lines, line)) {
-      const Json event = Json::parse(line);
-      emulator.feed(event[2].get<std::string>());
-      const auto frame = frames.find(event[0].get<double>());
-      if (frame == frames.end()) continue;  // the start, and the final screen after the last
+    for (std::size_t i = 0; i < events.size(); ++i) {
+      emulator.feed(events[i][2].get<std::string>());
+      const double atSeconds = events[i][0].get<double>();
+      if (i + 1 < events.size() && events[i + 1][0].get<double>() == atSeconds) continue;
+      const auto frame = frames.find(atSeconds);
+      if (frame == frames.end()) continue;  // a start with no picture, the final screen
       EXPECT_EQ(emulator.rows(), frame->second) << "at " << frame->first << " s";
       ++compared;
     }

@@ -7,25 +7,26 @@
 #include <cstdint>
 #include <cstdio>
 #include <memory>
+#include <utility>
 #include <vector>
 
 #include "adventure/game_main.hpp"
+#include "host_kit/threaded_host.hpp"
 #include "hosts/window/run_in_window.hpp"
-#include "hosts/window/sdl_host.hpp"
 
 namespace ravenmoor::bench {
 namespace {
 
 using Clock = std::chrono::steady_clock;
 
-class TimingHost : public SdlHost {
+class TimingHost : public ThreadedHost {
  public:
-  TimingHost(std::uint32_t pictureEventType, std::vector<Clock::time_point>& presented)
-      : SdlHost(pictureEventType), presented_(presented) {}
+  TimingHost(MainThreadWake wakeMainThread, std::vector<Clock::time_point>& presented)
+      : ThreadedHost(std::move(wakeMainThread)), presented_(presented) {}
 
   void showPicture(const Picture& picture) override {
     presented_.push_back(Clock::now());
-    SdlHost::showPicture(picture);
+    ThreadedHost::showPicture(picture);
   }
 
  private:
@@ -54,8 +55,8 @@ int main(int argc, char** argv) {
   std::vector<bench::Clock::time_point> presented;
   // About ten minutes of passes, so recording never allocates while the game is timed.
   presented.reserve(20'000);
-  const int status = runInWindow(ravenmoor::main, [&presented](std::uint32_t pictureEventType) {
-    return std::make_unique<bench::TimingHost>(pictureEventType, presented);
+  const int status = runInWindow(ravenmoor::main, [&presented](MainThreadWake wakeMainThread) {
+    return std::make_unique<bench::TimingHost>(std::move(wakeMainThread), presented);
   });
   if (!bench::writeTimes(argv[1], presented)) {
     std::fprintf(stderr, "%s: cannot write %s\n", argv[0], argv[1]);

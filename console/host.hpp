@@ -3,21 +3,8 @@
 // and headless replays implement it on a virtual clock, so every wait of the console can be
 // replayed exactly.
 //
-// A host's duties, in short:
-// - Start-up: make the host, then the Console on it; start the game on a thread of its own
-//   (host_kit/game_thread.hpp) and run the host's main loop on the thread that owns the
-//   outside world (the window, the terminal).
-// - Events in: each key event goes through the one KeyTranslator (console/key_translation.hpp);
-//   a close request (the close button, Ctrl+Break, a signal) calls Console::closeRequested. Any
-//   thread may do either.
-// - Pictures out: the main loop blocks until an event, a presented picture or refreshWanted
-//   wakes it, and then runs one HostLoopStep (host_kit/host_loop_step.hpp), which shows the
-//   presented picture first and then the refresh the console owes, at most once a refresh
-//   period, except the screen that answers a key, which comes at once. Nothing is due while the
-//   game waits for a key on a screen that does not change, so an idle game makes no periodic
-//   wake-ups.
-// - End: the loop ends when the game thread has ended; the host restores what it changed and
-//   the program exits with the game's status.
+// A host's duties (its start-up, events in, pictures out, its end) are written down with the
+// session that the real-time hosts share, host_kit/run_hosted.hpp.
 #pragma once
 
 #include <cstdint>

@@ -5,8 +5,10 @@
 
 #include <cerrno>
 #include <optional>
+#include <utility>
 
 #include "host_kit/host_loop_step.hpp"
+#include "hosts/terminal/cannot_use_terminal.hpp"
 #include "hosts/terminal/terminal_events.hpp"
 
 namespace ravenmoor {
@@ -20,52 +22,52 @@ termios readerModesFrom(const termios& before) {
   return modes;
 }
 
-ReaderLoop::ReaderLoop(ConsoleForHosts& console, ReaderHost& host, SignalInbox& signals,
-                       const GameThread& game, Narrator& narrator, int keys, int out,
-                       const termios& before, ReplayControls* replay)
+ReaderLoop::ReaderLoop(ConsoleForHosts& console, ThreadedHost& host, SignalInbox& signals,
+                       TerminalWake& wake, Narrator& narrator, int keys, int out,
+                       const termios& before, ReplayControls* replay,
+                       std::function<void()> giveTerminalBack)
     : console_(console),
       host_(host),
       signals_(signals),
-      game_(game),
+      wake_(wake),
       narrator_(narrator),
       keysDescriptor_(keys),
       outDescriptor_(out),
       before_(before),
       replay_(replay),
+      giveTerminalBack_(std::move(giveTerminalBack)),
       keyboard_(keys, console, [this] { suspend(); }) {}
 
-void ReaderLoop::run() {
-  while (goesOn()) {
-    const auto onSignal = [this](int signal) { handleSignal(signal); };
-    if (!awaitTerminalEvents(step_.waitMs(host_.steadyMs()), host_, signals_, onSignal, keyboard_,
-                             terminalGone_ ? -1 : keysDescriptor_)) {
-      loseTerminal();
-    }
-    step_.run(host_.steadyMs(), host_.takePresentedPicture(), sayPresented_, sayRefreshed_);
-    if (host_.takeKeyWaitBegan()) {
-      // The screen the game waits on stands complete: the latest refresh first, then the words.
-      step_.refreshNow(host_.steadyMs(), sayRefreshed_);
-      say(narrator_.keyWaitBegan());
-    }
+void ReaderLoop::awaitEvents(int waitMs) {
+  const auto onSignal = [this](int signal) { handleSignal(signal); };
+  if (!awaitTerminalEvents(waitMs, wake_, signals_, onSignal, keyboard_,
+                           terminalGone_ ? -1 : keysDescriptor_)) {
+    loseTerminal();
   }
 }
 
-bool ReaderLoop::goesOn() {
-  if (!game_.ended()) return true;
-  if (replay_ == nullptr) return false;
-  replay_->gameEnded();
-  if (!replay_->holdingEnd()) return false;
-  // The final picture is held: it is said now, not when the player lets it go.
-  if (!endSaid_) finish();
-  endSaid_ = true;
-  return true;
+void ReaderLoop::showDue(HostLoopStep& step, double nowMs, std::optional<Picture> presented) {
+  step.run(nowMs, std::move(presented), sayPresented_, sayRefreshed_);
+  if (host_.takeKeyWaitBegan()) {
+    // The screen the game waits on stands complete: the latest refresh first, then the words.
+    step.refreshNow(host_.steadyMs(), sayRefreshed_);
+    say(narrator_.keyWaitBegan());
+  }
 }
 
-void ReaderLoop::finish() {
+void ReaderLoop::sayLast(HostLoopStep& step) {
   // The game does not wait for its last presented picture to be taken: it may wait still.
-  step_.run(host_.steadyMs(), host_.takePresentedPicture(), sayPresented_, keep_);
-  step_.refreshNow(host_.steadyMs(), keep_);
+  step.run(host_.steadyMs(), host_.takePresentedPicture(), sayPresented_, keep_);
+  step.refreshNow(host_.steadyMs(), keep_);
   say(narrator_.finish());
+}
+
+int ReaderLoop::finish(HostLoopStep& step, int gameStatus, const std::string& failure) {
+  sayLast(step);
+  giveTerminalBack_();
+  if (!failure.empty()) return cannotUseTerminal(failure);
+  if (writeError_ != 0) return cannotWriteLines(writeError_);
+  return gameStatus;
 }
 
 void ReaderLoop::say(const std::string& text) {

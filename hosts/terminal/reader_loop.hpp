@@ -1,21 +1,24 @@
 // The main thread's loop of the reader mode: keys, signals and pictures in, the narrator's plain
 // lines out on standard output. Nothing but text is written: no cursor addressing, no alternate
 // screen, no colours, so any terminal (a dumb one too) and any screen reader or braille display
-// that follows standard output can carry it. Returns when the game has ended.
+// that follows standard output can carry it. Run by runHosted (host_kit/run_hosted.hpp) on the
+// main thread.
 #pragma once
 
 #include <termios.h>
 
+#include <functional>
 #include <string>
 
 #include "console/console.hpp"
-#include "host_kit/game_thread.hpp"
+#include "console/narrator.hpp"
 #include "host_kit/host_loop_step.hpp"
 #include "host_kit/replay_controls.hpp"
-#include "console/narrator.hpp"
-#include "hosts/terminal/reader_host.hpp"
+#include "host_kit/run_hosted.hpp"
+#include "host_kit/threaded_host.hpp"
 #include "hosts/terminal/terminal_keyboard.hpp"
 #include "hosts/terminal/terminal_signals.hpp"
+#include "hosts/terminal/terminal_wake.hpp"
 
 namespace ravenmoor {
 
@@ -23,24 +26,28 @@ namespace ravenmoor {
 // Ctrl+Z read as keys; output as the terminal had it (a new line still returns the carriage).
 termios readerModesFrom(const termios& before);
 
-class ReaderLoop {
+class ReaderLoop : public HostedWorld {
  public:
-  // keys: the terminal's descriptor for keys and modes; out: where the narration goes. before:
-  // the modes to give back during a suspension. replay: the controls of a replay being steered.
-  ReaderLoop(ConsoleForHosts& console, ReaderHost& host, SignalInbox& signals,
-             const GameThread& game, Narrator& narrator, int keys, int out, const termios& before,
-             ReplayControls* replay);
+  // host: a host that tells key waits. keys: the terminal's descriptor for keys and modes; out:
+  // where the narration goes. before: the modes to give back during a suspension and at the end.
+  // replay: the controls of a replay being steered.
+  ReaderLoop(ConsoleForHosts& console, ThreadedHost& host, SignalInbox& signals, TerminalWake& wake,
+             Narrator& narrator, int keys, int out, const termios& before, ReplayControls* replay,
+             std::function<void()> giveTerminalBack);
 
-  // Runs until the game has ended, and for a replay on until its final picture is let go.
-  void run();
-  // Says what is left once the game has ended, and ends the last line.
-  void finish();
-  // Why the lines could not be written (errno), when a write failed otherwise than by the
-  // terminal or the listener going away: the game then ended unseen. 0 when none failed so.
-  int writeError() const { return writeError_; }
+  void awaitEvents(int waitMs) override;
+  void showDue(HostLoopStep& step, double nowMs, std::optional<Picture> presented) override;
+  // The final picture is held: it is said now, not when the player lets it go.
+  void endHeld(HostLoopStep& step) override { sayLast(step); }
+  void giveBack() override { giveTerminalBack_(); }
+  // Says what is left, ends the last line and gives the terminal back. A write that failed
+  // otherwise than by the terminal or the listener going away is said: the game then ended
+  // unseen.
+  int finish(HostLoopStep& step, int gameStatus, const std::string& failure) override;
 
  private:
-  bool goesOn();
+  // Says what is left once the game has ended, and ends the last line.
+  void sayLast(HostLoopStep& step);
   void say(const std::string& text);
   void handleSignal(int signal);
   void suspend();
@@ -49,19 +56,20 @@ class ReaderLoop {
   void loseTerminal();
 
   ConsoleForHosts& console_;
-  ReaderHost& host_;
+  ThreadedHost& host_;
   SignalInbox& signals_;
-  const GameThread& game_;
+  TerminalWake& wake_;
   Narrator& narrator_;
   const int keysDescriptor_;
   const int outDescriptor_;
   const termios before_;
   ReplayControls* const replay_;
+  const std::function<void()> giveTerminalBack_;
   TerminalKeyboard keyboard_;
   bool terminalGone_ = false;
+  // Why the lines could not be written (errno), when a write failed otherwise than by the
+  // terminal or the listener going away; 0 when none failed so.
   int writeError_ = 0;
-  bool endSaid_ = false;
-  HostLoopStep step_{console_};
   // A presented picture is a whole frame, said at once; a refresh is only kept (said when a key
   // wait begins or the game ends), except in a replay, which has no key waits to wait for: its
   // screens are said as they come.

@@ -6,29 +6,20 @@
 
 #include <cerrno>
 #include <csignal>
-#include <cstdio>
 #include <cstring>
-#include <exception>
-#include <memory>
 #include <string>
 
 #include "console/narrator.hpp"
-#include "hosts/terminal/reader_host.hpp"
+#include "host_kit/close_signal_watch.hpp"
+#include "host_kit/run_hosted.hpp"
+#include "host_kit/threaded_host.hpp"
+#include "hosts/terminal/cannot_use_terminal.hpp"
 #include "hosts/terminal/reader_loop.hpp"
-#include "hosts/terminal/terminal_game.hpp"
 #include "hosts/terminal/terminal_give_back.hpp"
 #include "hosts/terminal/terminal_signals.hpp"
+#include "hosts/terminal/terminal_wake.hpp"
 
 namespace ravenmoor {
-namespace {
-
-// One line on standard error; returns 1.
-int cannotWriteLines(int error) {
-  std::fprintf(stderr, "ravenmoor: cannot write to standard output: %s\n", std::strerror(error));
-  return 1;
-}
-
-}  // namespace
 
 int runInReader(const std::function<void(Console&)>& gameMain, ReplayControls* replay) {
   if (isatty(STDIN_FILENO) == 0) return cannotUseTerminal("standard input is not a terminal");
@@ -38,11 +29,16 @@ int runInReader(const std::function<void(Console&)>& gameMain, ReplayControls* r
   // The lines may go down a pipe: a listener that goes away is then told by the write failing,
   // and the game ends as on a hang-up (its recording closed), not killed by the signal.
   std::signal(SIGPIPE, SIG_IGN);
-  // Before any other thread exists, so the game thread inherits the blocked signals.
+  // Before any other thread exists, so the game thread inherits the blocked signals; the close
+  // signals that come before the game runs wait for it.
   SignalInbox signals;
   if (!signals.ready()) return cannotUseTerminal("its signals cannot be watched");
-  ReaderHost host;
-  if (!host.ready()) return cannotWakeTerminal(host);
+  // A close that does not finish in time gives the terminal's modes back before the process ends.
+  CloseSignalWatch closeSignals(std::nullopt, TerminalGiveBack::inEmergency);
+  TerminalWake wake;
+  if (!wake.ready()) return cannotWakeTerminal(wake.error());
+  ThreadedHost host([&wake] { wake.raise(); }, PictureContent::cellsOnly,
+                    ThreadedHost::KeyWaits::told);
   termios modesBefore{};
   if (tcgetattr(STDIN_FILENO, &modesBefore) != 0) {
     return cannotUseTerminal(std::string("its modes cannot be read: ") + std::strerror(errno));
@@ -54,20 +50,10 @@ int runInReader(const std::function<void(Console&)>& gameMain, ReplayControls* r
 
   Console console(replay != nullptr ? replay->pacedHost(host) : host);
   console.watchKeys(replay);
-  int failureStatus = 0;
-  const std::unique_ptr<TerminalGame> game = TerminalGame::start(
-      console, host, gameMain, [&giveBack] { giveBack.now(""); }, failureStatus);
-  if (!game) return failureStatus;
-
   Narrator narrator;
-  ReaderLoop loop(console, host, signals, game->thread(), narrator, STDIN_FILENO, STDOUT_FILENO,
-                  modesBefore, replay);
-  const std::string failure = game->runUntilEnded([&loop] { loop.run(); });
-  loop.finish();
-  giveBack.now("");
-  if (!failure.empty()) return cannotUseTerminal(failure);
-  if (loop.writeError() != 0) return cannotWriteLines(loop.writeError());
-  return game->exitStatus();
+  ReaderLoop loop(console, host, signals, wake, narrator, STDIN_FILENO, STDOUT_FILENO, modesBefore,
+                  replay, [&giveBack] { giveBack.now(""); });
+  return runHosted(console, host, loop, gameMain, {replay, &closeSignals});
 }
 
 }  // namespace ravenmoor

@@ -4,20 +4,20 @@
 #include <unistd.h>
 
 #include <clocale>
-#include <cstdio>
-#include <exception>
 #include <optional>
 #include <string>
 
-#include "hosts/terminal/terminal_game.hpp"
+#include "host_kit/close_signal_watch.hpp"
+#include "host_kit/run_hosted.hpp"
+#include "host_kit/threaded_host.hpp"
+#include "hosts/terminal/cannot_use_terminal.hpp"
 #include "hosts/terminal/terminal_give_back.hpp"
-#include "hosts/terminal/terminal_host.hpp"
 #include "hosts/terminal/terminal_loop.hpp"
 #include "hosts/terminal/terminal_replay.hpp"
 #include "hosts/terminal/terminal_signals.hpp"
+#include "hosts/terminal/terminal_wake.hpp"
 
 namespace ravenmoor {
-namespace {}  // namespace
 
 int runInTerminal(const std::function<void(Console&)>& gameMain,
                   const TerminalScreenOptions& options, ReplayControls* replay) {
@@ -26,11 +26,15 @@ int runInTerminal(const std::function<void(Console&)>& gameMain,
   // Keys arrive in the locale's encoding (UTF-8, as a rule); only the character type is taken,
   // so numbers are still written the same everywhere.
   std::setlocale(LC_CTYPE, "");
-  // Before any other thread exists, so the game thread inherits the blocked signals.
+  // Before any other thread exists, so the game thread inherits the blocked signals; the close
+  // signals that come before the game runs wait for it.
   SignalInbox signals;
   if (!signals.ready()) return cannotUseTerminal("its signals cannot be watched");
-  TerminalHost host;
-  if (!host.ready()) return cannotWakeTerminal(host);
+  // A close that does not finish in time gives the terminal back before the process ends.
+  CloseSignalWatch closeSignals(std::nullopt, TerminalGiveBack::inEmergency);
+  TerminalWake wake;
+  if (!wake.ready()) return cannotWakeTerminal(wake.error());
+  ThreadedHost host([&wake] { wake.raise(); }, PictureContent::cellsOnly);
   termios modesBefore{};
   tcgetattr(STDOUT_FILENO, &modesBefore);
   std::string whyNot;
@@ -42,26 +46,18 @@ int runInTerminal(const std::function<void(Console&)>& gameMain,
   }
   const std::string titleGiveBack = steered ? steered->giveBackSequence() : std::string();
   TerminalGiveBack giveBack(STDOUT_FILENO, modesBefore, screen->giveBackSequence() + titleGiveBack);
-  // Every way out from here: the terminal given back, without waiting on it, before anything is
-  // said on standard error.
-  const auto giveTerminalBack = [&] {
-    screen->abandon();
-    giveBack.now(screen->giveBackSequence() + titleGiveBack);
-    screen.reset();
-  };
 
   Console console(replay != nullptr ? replay->pacedHost(host) : host);
   console.watchKeys(replay);
-  int failureStatus = 0;
-  const std::unique_ptr<TerminalGame> game =
-      TerminalGame::start(console, host, gameMain, giveTerminalBack, failureStatus);
-  if (!game) return failureStatus;
-
-  TerminalLoop loop(console, host, *screen, signals, game->thread(), steered ? &*steered : nullptr);
-  const std::string failure = game->runUntilEnded([&loop] { loop.run(); });
-  giveTerminalBack();
-  if (!failure.empty()) return cannotUseTerminal(failure);
-  return game->exitStatus();
+  // Every way out from here: the terminal given back, without waiting on it, before anything is
+  // said on standard error.
+  TerminalLoop loop(console, host, *screen, signals, wake, steered ? &*steered : nullptr, [&] {
+    if (!screen) return;
+    screen->abandon();
+    giveBack.now(screen->giveBackSequence() + titleGiveBack);
+    screen.reset();
+  });
+  return runHosted(console, host, loop, gameMain, {replay, &closeSignals});
 }
 
 }  // namespace ravenmoor

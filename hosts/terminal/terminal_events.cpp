@@ -8,7 +8,7 @@
 
 namespace ravenmoor {
 
-bool awaitTerminalEvents(int stepWaitMs, TerminalHost& host, SignalInbox& signals,
+bool awaitTerminalEvents(int stepWaitMs, TerminalWake& wake, SignalInbox& signals,
                          const std::function<void(int signal)>& onSignal,
                          TerminalKeyboard& keyboard, int keysDescriptor) {
   int waitMs = stepWaitMs;
@@ -17,13 +17,13 @@ bool awaitTerminalEvents(int stepWaitMs, TerminalHost& host, SignalInbox& signal
     waitMs = waitMs < 0 ? *untilSettle : std::min(waitMs, *untilSettle);
   }
   std::array<pollfd, 3> waits{{
-      {host.wakeDescriptor(), POLLIN, 0},
+      {wake.descriptor(), POLLIN, 0},
       {signals.descriptor(), POLLIN, 0},
       {keysDescriptor, POLLIN, 0},
   }};
   bool terminalThere = true;
   if (poll(waits.data(), waits.size(), waitMs) > 0) {
-    if (waits[0].revents != 0) host.drainWakeUps();
+    if (waits[0].revents != 0) wake.drain();
     // Keys that came before a hang-up are read first; the read then finds the terminal gone.
     if (keysDescriptor >= 0 && (waits[2].revents & POLLIN) != 0) {
       terminalThere = keyboard.readAvailable();

@@ -3,41 +3,45 @@
 #include <signal.h>
 
 #include <optional>
+#include <utility>
 
 #include "host_kit/host_loop_step.hpp"
+#include "hosts/terminal/cannot_use_terminal.hpp"
 #include "hosts/terminal/terminal_events.hpp"
 
 namespace ravenmoor {
 
-TerminalLoop::TerminalLoop(ConsoleForHosts& console, TerminalHost& host, TerminalScreen& screen,
-                           SignalInbox& signals, const GameThread& game, TerminalReplay* replay)
+TerminalLoop::TerminalLoop(ConsoleForHosts& console, ThreadedHost& host, TerminalScreen& screen,
+                           SignalInbox& signals, TerminalWake& wake, TerminalReplay* replay,
+                           std::function<void()> giveTerminalBack)
     : console_(console),
       host_(host),
       screen_(screen),
       signals_(signals),
-      game_(game),
+      wake_(wake),
       replay_(replay),
+      giveTerminalBack_(std::move(giveTerminalBack)),
       keyboard_(
           screen.inputDescriptor(), console, [this] { suspend(); },
           [this] { return screen_.tooSmall(); }) {}
 
-void TerminalLoop::run() {
-  HostLoopStep step(console_);
-  const HostLoopStep::Show show = [this](const Picture& picture) { screen_.show(picture); };
-  while (goesOn()) {
-    const auto onSignal = [this](int signal) { handleSignal(signal); };
-    if (!awaitTerminalEvents(step.waitMs(host_.steadyMs()), host_, signals_, onSignal, keyboard_,
-                             terminalGone_ ? -1 : screen_.inputDescriptor())) {
-      loseTerminal();
-    }
-    step.run(host_.steadyMs(), host_.takePresentedPicture(), show);
-    if (replay_ != nullptr && !terminalGone_) replay_->showTitle();
+void TerminalLoop::awaitEvents(int waitMs) {
+  const auto onSignal = [this](int signal) { handleSignal(signal); };
+  if (!awaitTerminalEvents(waitMs, wake_, signals_, onSignal, keyboard_,
+                           terminalGone_ ? -1 : screen_.inputDescriptor())) {
+    loseTerminal();
   }
 }
 
-bool TerminalLoop::goesOn() {
-  if (!game_.ended()) return true;
-  return replay_ != nullptr && replay_->holdsEnd();
+void TerminalLoop::showDue(HostLoopStep& step, double nowMs, std::optional<Picture> presented) {
+  step.run(nowMs, std::move(presented), [this](const Picture& picture) { screen_.show(picture); });
+  if (replay_ != nullptr && !terminalGone_) replay_->showTitle();
+}
+
+int TerminalLoop::finish(HostLoopStep&, int gameStatus, const std::string& failure) {
+  giveTerminalBack_();
+  if (!failure.empty()) return cannotUseTerminal(failure);
+  return gameStatus;
 }
 
 void TerminalLoop::handleSignal(int signal) {

@@ -1,42 +1,48 @@
-// The main thread's loop while the game runs in a terminal: keys, signals and presented pictures
-// in, pictures of page 0 out at the rhythm of the window (the automatic refresh about 30 times a
-// second, the game's presentations as they come). Returns when the game has ended.
+// The terminal's outside world while the game runs: keys, signals and presented pictures in,
+// pictures of page 0 out at the rhythm of the window (the automatic refresh about 30 times a
+// second, the game's presentations as they come), a replay's title. Run by runHosted
+// (host_kit/run_hosted.hpp) on the main thread.
 #pragma once
 
+#include <functional>
+#include <string>
+
 #include "console/console.hpp"
-#include "host_kit/game_thread.hpp"
-#include "hosts/terminal/terminal_host.hpp"
+#include "host_kit/run_hosted.hpp"
+#include "host_kit/threaded_host.hpp"
 #include "hosts/terminal/terminal_keyboard.hpp"
 #include "hosts/terminal/terminal_replay.hpp"
 #include "hosts/terminal/terminal_screen.hpp"
 #include "hosts/terminal/terminal_signals.hpp"
+#include "hosts/terminal/terminal_wake.hpp"
 
 namespace ravenmoor {
 
-class TerminalLoop {
+class TerminalLoop : public HostedWorld {
  public:
-  TerminalLoop(ConsoleForHosts& console, TerminalHost& host, TerminalScreen& screen,
-               SignalInbox& signals, const GameThread& game, TerminalReplay* replay = nullptr);
+  // giveTerminalBack: gives the terminal back without waiting on it, on every way out.
+  TerminalLoop(ConsoleForHosts& console, ThreadedHost& host, TerminalScreen& screen,
+               SignalInbox& signals, TerminalWake& wake, TerminalReplay* replay,
+               std::function<void()> giveTerminalBack);
 
-  // Runs until the game has ended (the game thread then wakes the host's descriptor), and for a
-  // replay on until its final picture is let go.
-  void run();
-  // Whether the terminal hung up while the game ran.
-  bool terminalGone() const { return terminalGone_; }
+  void awaitEvents(int waitMs) override;
+  void showDue(HostLoopStep& step, double nowMs, std::optional<Picture> presented) override;
+  void giveBack() override { giveTerminalBack_(); }
+  int finish(HostLoopStep& step, int gameStatus, const std::string& failure) override;
 
  private:
-  bool goesOn();
   void handleSignal(int signal);
   void suspend();
   // The terminal hung up: close the game and draw nothing on the terminal any more.
   void loseTerminal();
 
   ConsoleForHosts& console_;
-  TerminalHost& host_;
+  ThreadedHost& host_;
   TerminalScreen& screen_;
   SignalInbox& signals_;
-  const GameThread& game_;
+  TerminalWake& wake_;
   TerminalReplay* replay_;
+  const std::function<void()> giveTerminalBack_;
   TerminalKeyboard keyboard_;
   bool terminalGone_ = false;
 };

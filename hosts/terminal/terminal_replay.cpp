@@ -21,11 +21,6 @@ std::string TerminalReplay::giveBackSequence() const {
   return title_ ? title_->giveBack() : std::string();
 }
 
-bool TerminalReplay::holdsEnd() {
-  controls_.gameEnded();
-  return controls_.holdingEnd();
-}
-
 void TerminalReplay::showTitle() {
   if (!title_) return;
   std::string title = controls_.title(kBaseTitle);

@@ -1,6 +1,6 @@
 // A replay steered in the terminal: the controls get their keys through the console; the
 // terminal's title follows the pace, where the terminal has a title (the reader mode writes none);
-// the final picture stays until a key or the close request. Main thread.
+// the final picture stays until a key or the close request (runHosted holds it). Main thread.
 #pragma once
 
 #include <cstdio>
@@ -21,8 +21,6 @@ class TerminalReplay {
 
   // What gives the terminal's title back, for every way out; empty when none was kept.
   std::string giveBackSequence() const;
-  // Whether the loop goes on once the game has ended: while the final picture is held.
-  bool holdsEnd();
   // Writes the title for the pace now, when it differs from the one written last.
   void showTitle();
   // Suspension: the terminal's own title while away, the replay's again on coming back.

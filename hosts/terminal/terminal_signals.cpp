@@ -5,6 +5,8 @@
 
 #include <array>
 
+#include "host_kit/close_signal_watch.hpp"
+
 namespace ravenmoor {
 namespace {
 

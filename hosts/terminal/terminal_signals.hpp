@@ -1,19 +1,16 @@
 // Signals while the game runs in a terminal. The ones the program acts on are blocked in every
 // thread: resizes and suspension are read from a descriptor, so they are handled between ncurses
-// calls on the main thread; close requests and hang-ups are read by the close watch on a thread
-// of their own. (Every other signal that would end the program first gives the terminal back:
-// see TerminalGiveBack.)
+// calls on the main thread; close requests and hang-ups reach only the thread of the close-signal
+// watch (host_kit/close_signal_watch.hpp), so no handler runs on a main thread stuck in a write.
+// (Every other signal that would end the program first gives the terminal back: see
+// TerminalGiveBack.)
 #pragma once
 
 #include <signal.h>
 
-#include <array>
 #include <optional>
 
 namespace ravenmoor {
-
-// The signals that end the game in a terminal: a close request, and the terminal hanging up.
-inline constexpr std::array kCloseSignals = {SIGINT, SIGTERM, SIGHUP};
 
 class SignalInbox {
  public:

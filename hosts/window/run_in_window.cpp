@@ -5,12 +5,12 @@
 #include <cstdio>
 #include <optional>
 #include <string>
-#include <system_error>
+#include <utility>
 
-#include "host_kit/game_thread.hpp"
 #include "console/printable_text.hpp"
+#include "host_kit/close_signal_watch.hpp"
+#include "host_kit/run_hosted.hpp"
 #include "hosts/window/event_loop.hpp"
-#include "hosts/window/exit_watchdog.hpp"
 #include "hosts/window/platform_events.hpp"
 #include "hosts/window/sdl_window.hpp"
 #include "hosts/window/window_identity.hpp"
@@ -21,7 +21,8 @@ namespace {
 
 constexpr char kCannotOpen[] = "ravenmoor: cannot open the game window: ";
 // A display that accepts the connection and never answers would hold the start for ever: a
-// blocked connection cannot be cancelled, so the watchdog ends the process after this long.
+// blocked connection cannot be cancelled, so the close-signal watch ends the process after this
+// long.
 constexpr std::chrono::seconds kStartUpLimit{5};
 
 int cannotOpen(const std::string& reason) {
@@ -36,39 +37,35 @@ int cannotOpen(const std::string& reason) {
 int runInWindow(const std::function<void(Console&)>& gameMain, const WindowOptions& options,
                 ReplayControls* replay) {
   return runInWindow(
-      gameMain,
-      [](std::uint32_t pictureEventType) { return std::make_unique<SdlHost>(pictureEventType); },
+      gameMain, [](MainThreadWake wake) { return std::make_unique<ThreadedHost>(std::move(wake)); },
       options, replay);
 }
 
-int runInWindow(const std::function<void(Console&)>& gameMain, const SdlHostFactory& makeHost,
+int runInWindow(const std::function<void(Console&)>& gameMain, const ThreadedHostFactory& makeHost,
                 const WindowOptions& options, ReplayControls* replay) {
   nameApplicationForDesktop();
   // The X library converts the title's text from the locale's encoding: in the "C" locale SDL
   // cannot give a title such as "Untitled — paused" to the window manager at all. Only the
   // character type is taken, so numbers are still written the same everywhere.
   std::setlocale(LC_CTYPE, "");
-  ExitWatchdog watchdog(kStartUpLimit, std::string(kCannotOpen) +
-                                           "the display did not answer within " +
-                                           std::to_string(kStartUpLimit.count()) + " seconds\n");
+  // The watch's handlers replace SDL's, which only queue a quit event for a main thread that may
+  // be stuck in the window system.
+  SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
+  CloseSignalWatch closeSignals(CloseSignalWatch::StartUpLimit{
+      kStartUpLimit, std::string(kCannotOpen) + "the display did not answer within " +
+                         std::to_string(kStartUpLimit.count()) + " seconds\n"});
   std::string whyNot;
   if (!startWindowSystem(whyNot)) return cannotOpen(whyNot);
-  const PlatformEvents events = registerPlatformEvents();
-  std::unique_ptr<SdlHost> host = makeHost(events.picturePresented);
+  const std::uint32_t wakeType = registerMainThreadWake();
+  std::unique_ptr<ThreadedHost> host = makeHost([wakeType] { pushPlatformEvent(wakeType); });
   Console console(replay != nullptr ? replay->pacedHost(*host) : *host);
   console.watchKeys(replay);
   std::unique_ptr<SdlWindow> window = SdlWindow::open(options, whyNot);
   if (!window) return cannotOpen(whyNot);
   // The game starts once the window is open, so nothing it does (creating its recording, say)
   // happens for a game that never shows.
-  const std::unique_ptr<GameThread> game = GameThread::start(
-      console, gameMain, [gameEnded = events.gameEnded] { pushPlatformEvent(gameEnded); }, whyNot);
-  if (!game) return GameThread::cannotStart(whyNot);
-  watchdog.startUpDone();
-  EventLoop(console, *host, *window, *game, replay).run();
-  game->join();
-  window.reset();
-  return game->exitStatus();
+  EventLoop loop(console, std::move(window), replay);
+  return runHosted(console, *host, loop, gameMain, {replay, &closeSignals});
 }
 
 }  // namespace ravenmoor

@@ -1,22 +1,21 @@
-// Runs a game on the console in the real window: connects to the window system, starts the game
-// on its own thread, opens the window and runs the event loop on the calling (main) thread until
-// the game ends. The game itself, the picture-taking host and the probes of the real-window tests
-// and benchmarks are what the callers vary.
+// Runs a game on the console in the real window: connects to the window system, opens the
+// window, and runs the game with the window's event loop until the game ends (runHosted). The
+// game itself, the picture-taking host and the probes of the real-window tests and benchmarks are
+// what the callers vary.
 #pragma once
 
-#include <cstdint>
 #include <functional>
 #include <memory>
 
 #include "console/console.hpp"
 #include "host_kit/replay_controls.hpp"
-#include "hosts/window/sdl_host.hpp"
+#include "host_kit/threaded_host.hpp"
 #include "host_kit/window_scale.hpp"
 
 namespace ravenmoor {
 
-// Makes the host, given the SDL event type with which it announces a presented picture.
-using SdlHostFactory = std::function<std::unique_ptr<SdlHost>(std::uint32_t pictureEventType)>;
+// Makes the host, given the window's wake-up of its main thread.
+using ThreadedHostFactory = std::function<std::unique_ptr<ThreadedHost>(MainThreadWake)>;
 
 // Returns the game's exit status, or 1 after one line on standard error when no window can be
 // opened.
@@ -25,7 +24,7 @@ using SdlHostFactory = std::function<std::unique_ptr<SdlHost>(std::uint32_t pict
 // a key), or nothing for a game played.
 int runInWindow(const std::function<void(Console&)>& gameMain, const WindowOptions& options = {},
                 ReplayControls* replay = nullptr);
-int runInWindow(const std::function<void(Console&)>& gameMain, const SdlHostFactory& makeHost,
+int runInWindow(const std::function<void(Console&)>& gameMain, const ThreadedHostFactory& makeHost,
                 const WindowOptions& options = {}, ReplayControls* replay = nullptr);
 
 }  // namespace ravenmoor

@@ -1,9 +1,9 @@
 // The host kit under real threads, as a window or terminal host uses it: the game on its game
-// thread presents numbered screens through the picture hand-over, a main loop shows them with the
-// host loop step, and keys pour in from a third thread. Meant for ThreadSanitizer, which the test
-// script runs it under; the assertions check that no key is lost or reordered, and that pictures
-// reach the screen in order and the last one always does (the hand-over does not wait, so a
-// picture overtaken by a newer one before the loop came to it is skipped by design).
+// thread presents numbered screens through the threaded host's hand-over, a main loop shows them
+// with the host loop step, and keys pour in from a third thread. Meant for ThreadSanitizer, which
+// the test script runs it under; the assertions check that no key is lost or reordered, and that
+// pictures reach the screen in order and the last one always does (the hand-over does not wait, so
+// a picture overtaken by a newer one before the loop came to it is skipped by design).
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -17,44 +17,37 @@
 #include "console/console.hpp"
 #include "host_kit/game_thread.hpp"
 #include "host_kit/host_loop_step.hpp"
-#include "host_kit/picture_mailbox.hpp"
-#include "host_kit/steady_clock_host.hpp"
+#include "host_kit/threaded_host.hpp"
 
 namespace ravenmoor {
 namespace {
 
-// A host whose main loop is the test's: pictures go through the mailbox, wake-ups through a
-// condition variable the loop waits on.
-class MailboxHost : public SteadyClockHost {
+// The main loop's wake-up, as a window's event or a terminal's descriptor would be: a condition
+// variable the test's loop waits on.
+class MainLoopWake {
  public:
-  void showPicture(const Picture& picture) override {
-    presented.deliver(picture, [this] { wakeMainLoop(); });
-  }
-  PictureContent pictureContent() const override { return PictureContent::cellsOnly; }
-  void refreshWanted() override { wakeMainLoop(); }
-
-  void wakeMainLoop() {
+  void raise() {
     {
-      std::lock_guard lock(loopMutex);
-      loopWoken = true;
+      std::lock_guard lock(mutex_);
+      woken_ = true;
     }
-    loopSignal.notify_one();
+    signal_.notify_one();
   }
-  // Main loop: waits for a wake-up, at most waitMs (-1: for ever).
-  void waitForMainLoop(int waitMs) {
-    std::unique_lock lock(loopMutex);
+  // Waits for a wake-up, at most waitMs (-1: for ever).
+  void await(int waitMs) {
+    std::unique_lock lock(mutex_);
     if (waitMs < 0) {
-      loopSignal.wait(lock, [this] { return loopWoken; });
+      signal_.wait(lock, [this] { return woken_; });
     } else {
-      loopSignal.wait_for(lock, std::chrono::milliseconds(waitMs), [this] { return loopWoken; });
+      signal_.wait_for(lock, std::chrono::milliseconds(waitMs), [this] { return woken_; });
     }
-    loopWoken = false;
+    woken_ = false;
   }
 
-  PictureMailbox presented;
-  std::mutex loopMutex;
-  std::condition_variable loopSignal;
-  bool loopWoken = false;
+ private:
+  std::mutex mutex_;
+  std::condition_variable signal_;
+  bool woken_ = false;
 };
 
 // The number the game printed on row 1 of a picture, or -1.
@@ -68,7 +61,8 @@ int passShownIn(const Picture& picture) {
 }
 
 TEST(HostKitStress, PicturesArriveInOrderAndNoKeyIsLost) {
-  MailboxHost host;
+  MainLoopWake wake;
+  ThreadedHost host([&wake] { wake.raise(); }, PictureContent::cellsOnly);
   Console console(host);
   constexpr int kPasses = 400;
   constexpr std::int32_t kPresses = 20'000;
@@ -102,11 +96,11 @@ TEST(HostKitStress, PicturesArriveInOrderAndNoKeyIsLost) {
             c.pollKey();
           }
         }
-        host.wakeMainLoop();  // all counted: the loop may ask for the close
+        host.wakeMainThread();  // all counted: the loop may ask for the close
         c.waitForKey();
         ADD_FAILURE() << "waitForKey returned instead of ending the program";
       },
-      [&host] { host.wakeMainLoop(); }, whyNot);
+      [&host] { host.wakeMainThread(); }, whyNot);
   ASSERT_TRUE(game) << whyNot;
 
   // Never more keys ahead of the game than its queues hold: those would be dropped by design.
@@ -125,8 +119,8 @@ TEST(HostKitStress, PicturesArriveInOrderAndNoKeyIsLost) {
   HostLoopStep step(console);
   bool closeAsked = false;
   while (!game->ended()) {
-    host.waitForMainLoop(step.waitMs(host.steadyMs()));
-    step.run(host.steadyMs(), host.presented.take(), [&](const Picture& picture) {
+    wake.await(step.waitMs(host.steadyMs()));
+    step.run(host.steadyMs(), host.takePresentedPicture(), [&](const Picture& picture) {
       const int pass = passShownIn(picture);
       if (pass >= 0 && (passesShown.empty() || passesShown.back() != pass)) {
         passesShown.push_back(pass);

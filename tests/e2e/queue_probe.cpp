@@ -10,6 +10,7 @@
 #include <cstdio>
 #include <memory>
 #include <string>
+#include <utility>
 
 #include "hosts/window/run_in_window.hpp"
 
@@ -25,13 +26,13 @@ void onAllKeysSent(int) { allKeysSent.store(true); }
 
 // The window's host, which also notes when the last key press reached the console: the console
 // wakes its host for every press.
-class KeyWatchingHost : public SdlHost {
+class KeyWatchingHost : public ThreadedHost {
  public:
-  using SdlHost::SdlHost;
+  using ThreadedHost::ThreadedHost;
 
   void wake() override {
     lastWakeMs_.store(steadyMs());
-    SdlHost::wake();
+    ThreadedHost::wake();
   }
 
   double msSinceLastWake() { return steadyMs() - lastWakeMs_.load(); }
@@ -65,10 +66,10 @@ int main() {
 
   // Made before the game thread starts, so the game sees it.
   KeyWatchingHost* host = nullptr;
-  const auto makeHost = [&host](std::uint32_t pictureEventType) {
-    auto made = std::make_unique<KeyWatchingHost>(pictureEventType);
+  const auto makeHost = [&host](MainThreadWake wakeMainThread) {
+    auto made = std::make_unique<KeyWatchingHost>(std::move(wakeMainThread));
     host = made.get();
-    return std::unique_ptr<SdlHost>(std::move(made));
+    return std::unique_ptr<ThreadedHost>(std::move(made));
   };
   return runInWindow(
       [&host](Console& console) {

@@ -62,19 +62,24 @@ stage_ran_tests
 
 echo "== console tests and the game in a terminal under ThreadSanitizer"
 # The console's own threads (stress tests of the picture hand-over, the host loop step and the key
-# queues), then the real program in a pseudo-terminal: its event loop, game thread, close-signal
-# watch, reader mode and replay controls. Reports go to files, since a test may stall the
-# terminal's output; any file left fails the stage. Thread leaks are not reported: the close
-# deadline ends a stalled program with _exit on purpose, its game thread not joined.
+# queues) and the hosted session the native hosts share, then the real program in a
+# pseudo-terminal: its event loop, game thread, close-signal watch, reader mode and replay
+# controls. Reports go to files, since a test may stall the terminal's output; any file left fails
+# the stage. Thread leaks are not reported: the close deadline ends a stalled program with _exit
+# on purpose, its game thread not joined.
 cmake -S . -B build-tsan -DCMAKE_BUILD_TYPE=RelWithDebInfo "${common_options[@]}" \
   "${terminal_only[@]}" -DRAVENMOOR_SANITIZE=thread >/dev/null
-cmake --build build-tsan --target console_tests ravenmoor terminal_tests -j"$jobs"
+cmake --build build-tsan --target console_tests hosted_session_tests ravenmoor terminal_tests \
+  -j"$jobs"
 tsan_reports="$PWD/$logs/tsan-reports"
 rm -rf "$tsan_reports"
 mkdir -p "$tsan_reports"
 export TSAN_OPTIONS="report_thread_leaks=0 log_path=$tsan_reports/report"
 build-tsan/tests/console_tests | tee "$logs/tsan.log"
 grep -Eq '^\[  PASSED  \] [1-9][0-9]* test' "$logs/tsan.log" || fail_empty_stage ThreadSanitizer
+build-tsan/tests/hosted_session_tests | tee "$logs/tsan-session.log"
+grep -Eq '^\[  PASSED  \] [1-9][0-9]* test' "$logs/tsan-session.log" ||
+  fail_empty_stage ThreadSanitizer
 ctest --test-dir build-tsan --output-on-failure --no-tests=error -L terminal -j"$test_jobs"
 unset TSAN_OPTIONS
 if compgen -G "$tsan_reports/report*" >/dev/null; then

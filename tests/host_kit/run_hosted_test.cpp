@@ -19,6 +19,7 @@ namespace ravenmoor::testing {
 namespace {
 
 constexpr int kGameStatus = 7;
+constexpr double kLooksPerSecond = 200;
 constexpr std::int32_t kAnyKey = 27;  // X: no control of a replay
 
 void pressKey(ConsoleForHosts& console) {
@@ -26,12 +27,16 @@ void pressKey(ConsoleForHosts& console) {
   console.keyReleased(kAnyKey);
 }
 
-// Shows READY, waits for a key, then ends with kGameStatus; a close ends it with 0.
+// Shows READY, waits for a key press, then ends with kGameStatus; a close ends it with 0. The
+// press is looked for, not waited for: a replay tells no key waits, and a press that came before
+// a wait began would not end it.
 void readyThenEnd(Console& console) {
   console.openScreen();
   console.printLine("READY");
   console.presentScreen();
-  console.waitForKey();
+  for (std::int32_t hit = console.nextKeyHit(); hit <= 0; hit = console.nextKeyHit()) {
+    if (hit == 0) console.limitRate(kLooksPerSecond);
+  }
   throw ProgramEnded{kGameStatus};
 }
 
@@ -62,7 +67,7 @@ TEST(RunHosted, TheLoopGoesOnWhileTheGameRunsAndWhileAReplayHoldsItsFinalPicture
     bool answered = false;
     bool releasedHold = false;
     ScriptedWorld world(host, wake, [&](ScriptedWorld& w) {
-      if (!answered && w.keyWaits > 0) {
+      if (!answered && !w.rowsShown.empty()) {
         answered = true;
         c.answer == Answer::key ? pressKey(console) : console.closeRequested();
         return true;
@@ -93,8 +98,7 @@ TEST(RunHosted, AWorldThatFailsClosesTheGameAndFinishesWithWhatWentWrong) {
                     ThreadedHost::KeyWaits::told);
   Console console(host);
   ScriptedWorld world(host, wake, [](ScriptedWorld& w) {
-    // Only the close ends the game's wait for a key.
-    if (w.keyWaits > 0) throw std::runtime_error("the screen went away");
+    if (!w.rowsShown.empty()) throw std::runtime_error("the screen went away");
     return false;
   });
 

@@ -25,27 +25,42 @@
 #if RAVENMOOR_WITH_WINDOW
 #include "hosts/window/run_in_window.hpp"
 #endif
+#if RAVENMOOR_WITH_WINDOWS_WINDOW
+#include "hosts/windows/parent_console.hpp"
+#include "hosts/windows/run_in_windows_window.hpp"
+#endif
 
 namespace {
 
 constexpr int kUsageError = 2;
 
-constexpr ravenmoor::OptionalParts kThisBuild{.window = RAVENMOOR_WITH_WINDOW == 1,
-                                              .terminal = RAVENMOOR_WITH_TERMINAL == 1,
-                                              .recordings = RAVENMOOR_WITH_RECORDINGS == 1,
-                                              .png = RAVENMOOR_WITH_PNG == 1};
+constexpr ravenmoor::OptionalParts kThisBuild{
+    .window = RAVENMOOR_WITH_WINDOW == 1 || RAVENMOOR_WITH_WINDOWS_WINDOW == 1,
+    .terminal = RAVENMOOR_WITH_TERMINAL == 1,
+    .recordings = RAVENMOOR_WITH_RECORDINGS == 1,
+    .png = RAVENMOOR_WITH_PNG == 1};
 
 // Runs a game on the host that was picked; returns the exit status.
 using Runner = std::function<int(const std::function<void(ravenmoor::Console&)>& game)>;
 
 const char* programNameOf(const char* argv0) {
   const char* slash = std::strrchr(argv0, '/');
+#if RAVENMOOR_WITH_WINDOWS_WINDOW
+  // Windows' own folder separator.
+  if (const char* backslash = std::strrchr(argv0, '\\');
+      backslash != nullptr && backslash > slash) {
+    slash = backslash;
+  }
+#endif
   return slash != nullptr ? slash + 1 : argv0;
 }
 
 }  // namespace
 
 int main(int argc, char* argv[]) {
+#if RAVENMOOR_WITH_WINDOWS_WINDOW
+  ravenmoor::reachParentConsole();
+#endif
   // Starts every message: as printable as the rest of them, whatever the program was called.
   const std::string shownProgramName =
       ravenmoor::printable(argc > 0 ? programNameOf(argv[0]) : "ravenmoor");
@@ -136,6 +151,13 @@ int main(int argc, char* argv[]) {
       return ravenmoor::runInWindow(game, window);
     };
   }
+#endif
+#if RAVENMOOR_WITH_WINDOWS_WINDOW
+  const ravenmoor::WindowOptions windowsWindow{.scale = commandLine.scale,
+                                               .fullscreen = commandLine.fullscreen};
+  run = [&windowsWindow](const std::function<void(ravenmoor::Console&)>& game) {
+    return ravenmoor::runInWindowsWindow(game, windowsWindow);
+  };
 #endif
 #if RAVENMOOR_WITH_RECORDINGS
   if (commandLine.replayFile) {

@@ -168,29 +168,29 @@ TEST_F(KeyboardTest, CloseRequestEndsEveryWaitWithStatusZero) {
   struct Case {
     const char* wait;
     double closeAtMs;
-    std::function<void(Console&)> call;
+    std::function<void(GameConsole&)> call;
   };
   const std::vector<Case> cases = {
-      {"waitForKey", 5'000, [](Console& c) { c.waitForKey(); }},
+      {"waitForKey", 5'000, [](GameConsole& c) { c.waitForKey(); }},
       {"pollKey loop", 5'000,
-       [](Console& c) {
+       [](GameConsole& c) {
          while (c.pollKey().empty()) {
          }
        }},
       {"limitRate", 5'000,
-       [](Console& c) {
+       [](GameConsole& c) {
          for (;;) c.limitRate(0.5);
        }},
       // The hand-over waits for the next refresh, at 33 ms.
-      {"presentScreen", 20, [](Console& c) { c.presentScreen(); }},
-      {"endProgram", 5'000, [](Console& c) { c.endProgram(); }},
+      {"presentScreen", 20, [](GameConsole& c) { c.presentScreen(); }},
+      {"endProgram", 5'000, [](GameConsole& c) { c.endProgram(); }},
   };
   for (const Case& waitCase : cases) {
     SCOPED_TRACE(waitCase.wait);
     FakeHost caseHost;
     Console caseConsole(caseHost);
     caseHost.closeAt(waitCase.closeAtMs);
-    const int status = testing::runHeadless(caseHost, caseConsole, [&](Console& c) {
+    const int status = testing::runHeadless(caseHost, caseConsole, [&](GameConsole& c) {
       c.openScreen();
       caseHost.advance(1);
       c.limitRate(0.5);  // the first call only sets the pacing mark

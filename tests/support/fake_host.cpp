@@ -50,7 +50,8 @@ void FakeHost::nothingWakes() {
   VirtualClockHost::nothingWakes();
 }
 
-int runHeadless(FakeHost& host, Console& console, const std::function<void(Console&)>& gameMain) {
+int runHeadless(FakeHost& host, Console& console,
+                const std::function<void(GameConsole&)>& gameMain) {
   host.attach(console);
   return console.run(gameMain);
 }

@@ -12,8 +12,8 @@
 #include <vector>
 
 #include "console/console.hpp"
-#include "host_kit/virtual_clock_host.hpp"
 #include "console/key_translation.hpp"
+#include "host_kit/virtual_clock_host.hpp"
 
 namespace ravenmoor::testing {
 
@@ -67,6 +67,7 @@ class FakeHost : public VirtualClockHost {
 };
 
 // Runs gameMain on console (driven by host) on the calling thread; returns the exit status.
-int runHeadless(FakeHost& host, Console& console, const std::function<void(Console&)>& gameMain);
+int runHeadless(FakeHost& host, Console& console,
+                const std::function<void(GameConsole&)>& gameMain);
 
 }  // namespace ravenmoor::testing

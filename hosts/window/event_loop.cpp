@@ -6,13 +6,13 @@
 #include <optional>
 #include <thread>
 
-#include "console/printable_text.hpp"
 #include "host_kit/host_loop_step.hpp"
 #include "host_kit/program_name.hpp"
-#include "hosts/window/exit_watchdog.hpp"
-#include "hosts/window/sdl_keyboard.hpp"
+#include "console/printable_text.hpp"
 #include "screenshot/png_file.hpp"
 #include "screenshot/screenshot_file.hpp"
+#include "hosts/window/exit_watchdog.hpp"
+#include "hosts/window/sdl_keyboard.hpp"
 
 namespace ravenmoor {
 

@@ -6,9 +6,9 @@
 #include <string>
 #include <system_error>
 
-#include "console/printable_text.hpp"
 #include "host_kit/game_thread.hpp"
 #include "host_kit/program_name.hpp"
+#include "console/printable_text.hpp"
 #include "hosts/window/event_loop.hpp"
 #include "hosts/window/exit_watchdog.hpp"
 #include "hosts/window/platform_events.hpp"

@@ -7,12 +7,15 @@
 #include "host_kit/program_name.hpp"
 #include "hosts/window/desktop_signals.hpp"
 #include "hosts/window/renderer_presenter.hpp"
-#include "hosts/window/window_identity.hpp"
 #include "hosts/window/ximage_presenter.hpp"
+#include "hosts/window/window_identity.hpp"
 
 namespace ravenmoor {
 
-namespace {}  // namespace
+namespace {
+
+
+}  // namespace
 
 std::unique_ptr<SdlWindow> SdlWindow::open(const WindowOptions& options, std::string& whyNot) {
   // The size is chosen before the window exists: resizing a shown window makes SDL wait for the

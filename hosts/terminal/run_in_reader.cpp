@@ -13,6 +13,7 @@
 #include <string>
 
 #include "console/narrator.hpp"
+#include "host_kit/program_name.hpp"
 #include "hosts/terminal/reader_host.hpp"
 #include "hosts/terminal/reader_loop.hpp"
 #include "hosts/terminal/terminal_game.hpp"
@@ -24,7 +25,8 @@ namespace {
 
 // One line on standard error; returns 1.
 int cannotWriteLines(int error) {
-  std::fprintf(stderr, "ravenmoor: cannot write to standard output: %s\n", std::strerror(error));
+  std::fprintf(stderr, "%scannot write to standard output: %s\n", messagePrefix().c_str(),
+               std::strerror(error));
   return 1;
 }
 

@@ -5,19 +5,20 @@
 #include <exception>
 
 #include "console/printable_text.hpp"
+#include "host_kit/program_name.hpp"
 
 namespace ravenmoor {
 
 int cannotUseTerminal(const std::string& reason) {
   // The reason may name the terminal type, which comes from outside.
-  std::fprintf(stderr, "ravenmoor: cannot play in this terminal: %s\n", printable(reason).c_str());
+  std::fprintf(stderr, "%scannot play in this terminal: %s\n", messagePrefix().c_str(),
+               printable(reason).c_str());
   return 1;
 }
 
 int cannotWakeTerminal(const TerminalHost& host) {
-  std::fprintf(stderr,
-               "ravenmoor: cannot make the descriptor that wakes the terminal's screen: %s\n",
-               std::strerror(host.wakeError()));
+  std::fprintf(stderr, "%scannot make the descriptor that wakes the terminal's screen: %s\n",
+               messagePrefix().c_str(), std::strerror(host.wakeError()));
   return 1;
 }
 

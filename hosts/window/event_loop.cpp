@@ -7,6 +7,7 @@
 #include <thread>
 
 #include "host_kit/host_loop_step.hpp"
+#include "host_kit/program_name.hpp"
 #include "console/printable_text.hpp"
 #include "screenshot/png_file.hpp"
 #include "screenshot/screenshot_file.hpp"
@@ -119,10 +120,11 @@ void EventLoop::saveScreenshot() {
   std::string whyNot;
   // The name was free a moment ago; a file that has taken it since is kept all the same.
   if (writePng(path, window_.shownPicture(), window_.shownScale(), ExistingFile::keep, whyNot)) {
-    std::fprintf(stderr, "ravenmoor: saved the screen to %s\n", printable(path).c_str());
+    std::fprintf(stderr, "%ssaved the screen to %s\n", messagePrefix().c_str(),
+                 printable(path).c_str());
   } else {
-    std::fprintf(stderr, "ravenmoor: cannot save the screen to %s: %s\n", printable(path).c_str(),
-                 whyNot.c_str());
+    std::fprintf(stderr, "%scannot save the screen to %s: %s\n", messagePrefix().c_str(),
+                 printable(path).c_str(), whyNot.c_str());
   }
 }
 

@@ -8,6 +8,7 @@
 #include <system_error>
 
 #include "host_kit/game_thread.hpp"
+#include "host_kit/program_name.hpp"
 #include "console/printable_text.hpp"
 #include "hosts/window/event_loop.hpp"
 #include "hosts/window/exit_watchdog.hpp"
@@ -19,15 +20,17 @@
 namespace ravenmoor {
 namespace {
 
-constexpr char kCannotOpen[] = "ravenmoor: cannot open the game window: ";
+std::string cannotOpenLine() { return messagePrefix() + "cannot open the game window: "; }
 // A display that accepts the connection and never answers would hold the start for ever: a
 // blocked connection cannot be cancelled, so the watchdog ends the process after this long.
 constexpr std::chrono::seconds kStartUpLimit{5};
 
-int cannotOpen(const std::string& reason) {
+int cannotOpen(const std::string& reason, const WindowOptions& options) {
   // The reason may name the display or the video driver, which come from outside.
-  std::fprintf(stderr, "%s%s (to play in this terminal: ravenmoor --terminal)\n", kCannotOpen,
-               printable(reason).c_str());
+  const std::string offer =
+      options.otherWayToPlay.empty() ? "" : " (" + options.otherWayToPlay + ")";
+  std::fprintf(stderr, "%s%s%s\n", cannotOpenLine().c_str(), printable(reason).c_str(),
+               offer.c_str());
   return 1;
 }
 
@@ -48,17 +51,16 @@ int runInWindow(const std::function<void(Console&)>& gameMain, const SdlHostFact
   // cannot give a title such as "Untitled — paused" to the window manager at all. Only the
   // character type is taken, so numbers are still written the same everywhere.
   std::setlocale(LC_CTYPE, "");
-  ExitWatchdog watchdog(kStartUpLimit, std::string(kCannotOpen) +
-                                           "the display did not answer within " +
+  ExitWatchdog watchdog(kStartUpLimit, cannotOpenLine() + "the display did not answer within " +
                                            std::to_string(kStartUpLimit.count()) + " seconds\n");
   std::string whyNot;
-  if (!startWindowSystem(whyNot)) return cannotOpen(whyNot);
+  if (!startWindowSystem(whyNot)) return cannotOpen(whyNot, options);
   const PlatformEvents events = registerPlatformEvents();
   std::unique_ptr<SdlHost> host = makeHost(events.picturePresented);
   Console console(replay != nullptr ? replay->pacedHost(*host) : *host);
   console.watchKeys(replay);
   std::unique_ptr<SdlWindow> window = SdlWindow::open(options, whyNot);
-  if (!window) return cannotOpen(whyNot);
+  if (!window) return cannotOpen(whyNot, options);
   // The game starts once the window is open, so nothing it does (creating its recording, say)
   // happens for a game that never shows.
   const std::unique_ptr<GameThread> game = GameThread::start(

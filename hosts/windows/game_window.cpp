@@ -3,6 +3,7 @@
 #include <cstdio>
 
 #include "console/picture.hpp"
+#include "host_kit/program_name.hpp"
 
 namespace ravenmoor {
 
@@ -40,7 +41,9 @@ std::string lastErrorText() {
 
 std::unique_ptr<GameWindow> GameWindow::open(const WindowOptions& options, std::string& whyNot) {
   const ScaleChoice choice = chooseScale(options.scale, desktopSignals());
-  if (!choice.lowered.empty()) std::fprintf(stderr, "ravenmoor: %s\n", choice.lowered.c_str());
+  if (!choice.lowered.empty()) {
+    std::fprintf(stderr, "%s%s\n", messagePrefix().c_str(), choice.lowered.c_str());
+  }
   const HINSTANCE instance = GetModuleHandleW(nullptr);
   WNDCLASSEXW windowClass{};
   windowClass.cbSize = sizeof windowClass;

@@ -9,6 +9,7 @@
 #include <string>
 
 #include "host_kit/game_thread.hpp"
+#include "host_kit/program_name.hpp"
 #include "hosts/windows/game_window.hpp"
 #include "hosts/windows/gdi_presenter.hpp"
 #include "hosts/windows/message_loop.hpp"
@@ -33,8 +34,10 @@ class FineTimer {
   const bool granted_;
 };
 
-int cannotOpen(const std::string& reason) {
-  std::fprintf(stderr, "ravenmoor: cannot open the game window: %s\n", reason.c_str());
+int cannotOpen(const std::string& reason, const std::string& otherWayToPlay) {
+  const std::string offer = otherWayToPlay.empty() ? "" : " (" + otherWayToPlay + ")";
+  std::fprintf(stderr, "%scannot open the game window: %s%s\n", messagePrefix().c_str(),
+               reason.c_str(), offer.c_str());
   return 1;
 }
 
@@ -47,7 +50,7 @@ int runInWindowsWindow(const std::function<void(Console&)>& gameMain,
   Console console(host);
   std::string whyNot;
   std::unique_ptr<GameWindow> window = GameWindow::open(options, whyNot);
-  if (!window) return cannotOpen(whyNot);
+  if (!window) return cannotOpen(whyNot, options.otherWayToPlay);
   GdiPresenter presenter;
   // The game starts once the window is open, so nothing it does happens for a game that never
   // shows.

@@ -16,6 +16,7 @@
   const controls = document.getElementById("controls");
   const message = document.getElementById("message");
   const endedLine = document.getElementById("ended");
+  const updateReady = document.getElementById("update-ready");
   const notes = document.getElementById("notes");
   const playAgain = document.getElementById("play-again");
   const endGame = document.getElementById("end-game");
@@ -44,6 +45,7 @@
   const keysDown = new Set();
   const state = {
     runs: 0, ended: false, status: null, digest: null, problem: null, refused: null, warning: null,
+    updateReady: false,
   };
   window.ravenmoorState = state;
 
@@ -220,7 +222,7 @@
     control.style.visibility = offered ? "" : "hidden";
   }
   function say(lines) {
-    message.classList.toggle("says", lines.length > 0 || !endedLine.hidden);
+    message.classList.toggle("says", lines.length > 0 || !endedLine.hidden || !updateReady.hidden);
     notes.textContent = "";
     for (const line of lines) {
       const row = document.createElement("div");
@@ -704,6 +706,24 @@
         .catch((error) => abort("the program did not load: " + error));
       return {};
     };
+  }
+
+  // Served from the web, the page keeps its files for play without the network (opened from disk
+  // it has no worker). A worker that takes over from another is a new version of the site: the
+  // game being played goes on, and the page says that a reload plays the new one.
+  if ("serviceWorker" in navigator && /^https?:$/.test(window.location.protocol)) {
+    const wasKept = navigator.serviceWorker.controller !== null;
+    navigator.serviceWorker.addEventListener("controllerchange", () => {
+      if (!wasKept) return;
+      state.updateReady = true;
+      updateReady.hidden = false;
+      message.classList.add("says");
+      layout();
+    });
+    // After the page's own loads, which come first.
+    window.addEventListener("load", () => {
+      navigator.serviceWorker.register("service-worker.js").catch(() => {});
+    });
   }
 
   // The first run is the one the address asks for.

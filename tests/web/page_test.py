@@ -954,6 +954,112 @@ class PageTest(unittest.TestCase):
         self.assertEqual(self.box("screen")[2:], [640 + 363, 480])
         self.assert_no_page_errors()
 
+    # --- installed, and offline ---
+
+    def test_the_manifest_installs_the_game_with_its_own_icons(self):
+        self.open()
+        self.browser.wait_for("navigator.serviceWorker.controller !== null && navigator"
+                              ".serviceWorker.controller.scriptURL.endsWith('/service-worker.js')")
+        manifest = json.loads(self.browser.evaluate(
+            "fetch(document.querySelector('link[rel=manifest]').href).then(r => r.text())"))
+        self.assertEqual((manifest["name"], manifest["short_name"]), ("Ravenmoor", "Ravenmoor"))
+        # Relative, so that the site works from any folder
+        self.assertEqual((manifest["start_url"], manifest["scope"]), ("./", "./"))
+        self.assertIn(manifest["display"], ("standalone", "fullscreen"))
+        self.assertEqual((manifest["theme_color"], manifest["background_color"]),
+                         ("#000000", "#000000"))
+        icons = {(icon["sizes"], icon["purpose"]): icon["src"] for icon in manifest["icons"]}
+        self.assertEqual(set(icons), {("192x192", "any"), ("512x512", "any"),
+                                      ("512x512", "maskable")})
+        # Each the game's own icon, drawn at its size: the same 16 x 16 design in the game's
+        # colours, the maskable one at half the size in the middle, on black all round
+        def read_icon(src):
+            with open(os.path.join(SITE, src), "rb") as file:
+                return decode_png(file.read())
+
+        def design_of(icon, left, cell):
+            return [[tuple(icon.rows[left + y * cell + cell // 2][(left + x * cell + cell // 2) * 3:
+                                                                   (left + x * cell + cell // 2) * 3 + 3])
+                     for x in range(16)] for y in range(16)]
+
+        design = design_of(read_icon(icons[("192x192", "any")]), 0, 12)
+        self.assertEqual({colour for row in design for colour in row},
+                         {PALETTE[0], PALETTE[12], PALETTE[7]})
+        for (sizes, purpose), src in icons.items():
+            with self.subTest(src):
+                icon = read_icon(src)
+                size = int(sizes.split("x")[0])
+                self.assertEqual((icon.width, icon.height), (size, size))
+                if purpose == "any":
+                    self.assertEqual(design_of(icon, 0, size // 16), design)
+                else:
+                    self.assertEqual(design_of(icon, size // 4, size // 32), design)
+                    self.assertEqual(set(icon.rows[0]) | set(icon.rows[size // 4 - 1]) |
+                                     set(icon.rows[-1]), {0})
+        self.assertEqual(self.browser.call("Page.getInstallabilityErrors")["installabilityErrors"],
+                         [])
+        self.assert_no_page_errors()
+
+    def test_after_one_visit_the_game_plays_offline_and_a_new_site_replaces_the_old(self):
+        # The site in a folder of its own, as a host may serve it
+        folder = os.path.join(self.folder, "games", "ravenmoor")
+        os.makedirs(folder)
+        for name in os.listdir(SITE):
+            shutil.copy(os.path.join(SITE, name), folder)
+        address = self.server.address + "games/ravenmoor/"
+        self.browser.call("Network.enable")
+        self.addCleanup(self.browser.call, "Network.emulateNetworkConditions", offline=False,
+                        latency=0, downloadThroughput=-1, uploadThroughput=-1)
+        self.browser.events.clear()
+        self.browser.set_viewport(1024, 768, 1)
+        self.browser.navigate(address)
+        # This folder's worker, whatever other sites of the host keep
+        self.browser.wait_for("navigator.serviceWorker.controller && navigator.serviceWorker"
+                              ".controller.scriptURL === %s" % json.dumps(address +
+                                                                          "service-worker.js"))
+        kept_here = "caches.keys().then(names => names.filter(name => name.startsWith(%s)))" \
+            % json.dumps("ravenmoor " + address + " ")
+        self.assertEqual(len(self.browser.evaluate(kept_here)), 1)
+        for query in ("", "index.html?pace=max"):
+            with self.subTest("offline", address=query):
+                # No network, and nothing in the browser's own cache
+                self.browser.call("Network.clearBrowserCache")
+                self.browser.call("Network.emulateNetworkConditions", offline=True, latency=0,
+                                  downloadThroughput=-1, uploadThroughput=-1)
+                self.browser.events.clear()
+                self.browser.navigate(address + query)
+                self.browser.wait_for("document.readyState === 'complete' && "
+                                      "typeof Module !== 'undefined' && Module.calledRun === true")
+                self.browser.evaluate(KEEP_LOG_LINES)
+                self.end_at_prompt_after_introduction()
+                self.enter("s")
+                self.assert_no_page_errors()
+        # A new version of the site: the worker replaces the files and the old cache, and the
+        # page that was playing says so
+        self.browser.call("Network.emulateNetworkConditions", offline=False, latency=0,
+                          downloadThroughput=-1, uploadThroughput=-1)
+        worker = os.path.join(folder, "service-worker.js")
+        with open(worker) as file:
+            text = file.read()
+        with open(worker, "w") as file:
+            file.write(text.replace('const kVersion = "', 'const kVersion = "newer-', 1))
+        with open(os.path.join(folder, "index.html"), "a") as file:
+            file.write("<!-- newer -->\n")
+        self.browser.navigate(address)
+        self.browser.wait_for("document.readyState === 'complete'")
+        self.browser.evaluate("navigator.serviceWorker.getRegistration().then(r => r.update())")
+        self.browser.wait_for("window.ravenmoorState.updateReady", timeout=30)
+        self.assertTrue(self.browser.evaluate(
+            "!document.getElementById('update-ready').hidden && "
+            "getComputedStyle(document.getElementById('message')).visibility === 'visible'"))
+        kept = self.browser.wait_for(kept_here + ".then(names => names.length === 1 && names)")
+        self.assertTrue(kept[0].startswith("ravenmoor " + address + " newer-"), kept)
+        self.browser.navigate(address)
+        self.browser.wait_for("document.readyState === 'complete'")
+        self.assertTrue(self.browser.evaluate(
+            "fetch('index.html').then(r => r.text()).then(t => t.includes('<!-- newer -->'))"))
+        self.assert_no_page_errors()
+
 
 class Png:
     def __init__(self, width, height, rows):

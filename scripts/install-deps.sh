@@ -28,6 +28,7 @@ package_packages=(
 # library cache comes prebuilt, so nothing is downloaded while building.
 web_packages=(
   emscripten                       # emcc, with binaryen for Asyncify
+  g++ cmake make libpng-dev        # the page's icons, drawn at build time by the icon tool
 )
 
 # Building for Windows and running its tests under wine (scripts/build-windows.sh,

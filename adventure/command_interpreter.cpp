@@ -85,7 +85,7 @@ std::string normaliseCommand(std::string_view line) {
   return command;
 }
 
-void takeCommand(Console& console, GameState& state) {
+void takeCommand(GameConsole& console, GameState& state) {
   console.printText("> ");
   state.command = readTimedCommand(console, state);
   state.command = normaliseCommand(state.command);

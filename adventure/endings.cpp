@@ -12,7 +12,7 @@ namespace {
 constexpr int kGreen = 2;
 constexpr int kBlack = 0;
 
-[[noreturn]] void showEnding(Console& console, TextLines text) {
+[[noreturn]] void showEnding(GameConsole& console, TextLines text) {
   console.setColor(kGreen, kBlack);
   console.clearScreen();
   for (std::string_view line : text) console.printLine(line);
@@ -25,8 +25,8 @@ constexpr int kBlack = 0;
 
 }  // namespace
 
-void victoryEnding(Console& console) { showEnding(console, kVictoryText); }
+void victoryEnding(GameConsole& console) { showEnding(console, kVictoryText); }
 
-void deathEnding(Console& console) { showEnding(console, kDeathText); }
+void deathEnding(GameConsole& console) { showEnding(console, kDeathText); }
 
 }  // namespace ravenmoor

@@ -2,13 +2,13 @@
 // Neither returns. Game thread.
 #pragma once
 
-#include "console/console.hpp"
+#include "console/game_console.hpp"
 
 namespace ravenmoor {
 
 // The stake used at location 9.
-[[noreturn]] void victoryEnding(Console& console);
+[[noreturn]] void victoryEnding(GameConsole& console);
 // The vampire woken, anywhere.
-[[noreturn]] void deathEnding(Console& console);
+[[noreturn]] void deathEnding(GameConsole& console);
 
 }  // namespace ravenmoor

@@ -16,7 +16,7 @@ namespace {
 constexpr int kLightGrey = 7;
 constexpr int kBlack = 0;
 
-void printIntroduction(Console& console) {
+void printIntroduction(GameConsole& console) {
   console.printLine("");
   console.printLine("");
   for (std::string_view line : kIntroduction) console.printLine(line);
@@ -25,7 +25,7 @@ void printIntroduction(Console& console) {
 
 }  // namespace
 
-void main(Console& console) {
+void main(GameConsole& console) {
   GameState state;
   state.location = 1;
   state.stakeCarried = 1;

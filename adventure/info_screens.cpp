@@ -10,13 +10,13 @@
 namespace ravenmoor {
 namespace {
 
-void printLines(Console& console, TextLines lines) {
+void printLines(GameConsole& console, TextLines lines) {
   for (std::string_view line : lines) console.printLine(line);
 }
 
 }  // namespace
 
-void showHelpScreen(Console& console) {
+void showHelpScreen(GameConsole& console) {
   console.clearScreen();
   console.printLine(kHelpHeading);
   console.printLine("");
@@ -30,7 +30,7 @@ void showHelpScreen(Console& console) {
   flushThenAwaitKey(console);
 }
 
-void showInventoryScreen(Console& console, const GameState& state) {
+void showInventoryScreen(GameConsole& console, const GameState& state) {
   console.clearScreen();
   console.printLine(kInventoryHeading);
   console.printLine("");
@@ -41,19 +41,19 @@ void showInventoryScreen(Console& console, const GameState& state) {
   flushThenAwaitKey(console);
 }
 
-void showSaveItScreen(Console& console) {
+void showSaveItScreen(GameConsole& console) {
   console.clearScreen();
   console.printLine(kSaveItText);
   flushThenAwaitKey(console);
 }
 
-void showVampireScreen(Console& console) {
+void showVampireScreen(GameConsole& console) {
   console.clearScreen();
   printLines(console, kVampireScreen);
   flushThenAwaitKey(console);
 }
 
-void showStakeScreen(Console& console) {
+void showStakeScreen(GameConsole& console) {
   console.clearScreen();
   printLines(console, kStakeScreen);
   flushThenAwaitKey(console);

@@ -3,16 +3,16 @@
 #pragma once
 
 #include "adventure/game_state.hpp"
-#include "console/console.hpp"
+#include "console/game_console.hpp"
 
 namespace ravenmoor {
 
 // Ends on a fresh key press and then one more key: two presses in all.
-void showHelpScreen(Console& console);
+void showHelpScreen(GameConsole& console);
 // These four flush the keys typed for the command and then take one fresh key.
-void showInventoryScreen(Console& console, const GameState& state);
-void showSaveItScreen(Console& console);
-void showVampireScreen(Console& console);
-void showStakeScreen(Console& console);
+void showInventoryScreen(GameConsole& console, const GameState& state);
+void showSaveItScreen(GameConsole& console);
+void showVampireScreen(GameConsole& console);
+void showStakeScreen(GameConsole& console);
 
 }  // namespace ravenmoor

@@ -4,12 +4,12 @@
 
 namespace ravenmoor {
 
-void awaitAnyKey(Console& console) {
+void awaitAnyKey(GameConsole& console) {
   while (console.pollKey().empty()) {
   }
 }
 
-void flushThenAwaitKey(Console& console) {
+void flushThenAwaitKey(GameConsole& console) {
   while (!console.pollKey().empty()) {
   }
   awaitAnyKey(console);

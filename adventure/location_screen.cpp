@@ -21,7 +21,7 @@ bool hasExit(const GameState& state, std::string_view direction) {
   return state.exitNames[state.location].find(direction) != std::string_view::npos;
 }
 
-void drawTitleBlock(Console& console) {
+void drawTitleBlock(GameConsole& console) {
   console.printLine("");  // row 1
   console.printLine("");  // row 2: the countdown goes here, from column 32
   console.printLine(kBlankTitleRow);
@@ -48,7 +48,7 @@ std::string waysOut(const GameState& state) {
   return words + ".";
 }
 
-void drawCompassRose(Console& console, const GameState& state) {
+void drawCompassRose(GameConsole& console, const GameState& state) {
   // The rose is a drawing: a host that speaks tells its exits in words instead, at every screen.
   console.markPicture(kCompassFirstRow, kCompassLastRow, waysOut(state));
   console.printText(kCompassIndent);  // row 14
@@ -65,7 +65,7 @@ void drawCompassRose(Console& console, const GameState& state) {
 
 }  // namespace
 
-void drawLocationScreen(Console& console, const GameState& state) {
+void drawLocationScreen(GameConsole& console, const GameState& state) {
   console.clearScreen();
   // The title block and the hint are the same on every location screen: a listener hears them
   // at the first one, and after a help or inventory screen only the place itself again.
@@ -77,7 +77,7 @@ void drawLocationScreen(Console& console, const GameState& state) {
   console.printLine("");
 }
 
-void describeLocation(Console& console, const GameState& state) {
+void describeLocation(GameConsole& console, const GameState& state) {
   if (state.location < 1 || state.location > 9) return;
   for (std::string_view line : kDescriptions[state.location]) console.printLine(line);
 }

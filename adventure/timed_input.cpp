@@ -52,7 +52,7 @@ void applyKey(std::string& typedText, std::int32_t keyCode) {
 // line, so both queues are emptied. Each round takes one key hit and up to two typed keys, and
 // the rounds stop only when both queues are found empty. pollKey never blocks here: the key hit
 // between its calls keeps it from taking the rounds for a wait.
-void emptyKeyQueues(Console& console) {
+void emptyKeyQueues(GameConsole& console) {
   while (true) {
     const std::int32_t keyCode = console.nextKeyHit();
     console.pollKey();
@@ -61,7 +61,7 @@ void emptyKeyQueues(Console& console) {
   }
 }
 
-void drawCountdown(Console& console, std::int64_t remainingMs) {
+void drawCountdown(GameConsole& console, std::int64_t remainingMs) {
   // In whole milliseconds the split is exact: seconds stay from 0 to under 60 while time is left.
   // Worked out in floating point, a whole minute could come out a hair under and read "0:60.000".
   const std::int64_t minutesLeft = floorDivide(remainingMs, kMsPerMinute);
@@ -86,7 +86,7 @@ std::int64_t millisecondsLeft(const GameState& state, double nowSeconds) {
   return remainingMs;
 }
 
-std::string readTimedCommand(Console& console, const GameState& state) {
+std::string readTimedCommand(GameConsole& console, const GameState& state) {
   const int promptColumn = console.cursorColumn();
   const int promptRow = console.cursorRow();
   console.copyPage(0, 1);
@@ -132,7 +132,7 @@ std::string_view timeLeftWords(std::int64_t remainingMs) {
   return words;
 }
 
-void timeOutEnding(Console& console) {
+void timeOutEnding(GameConsole& console) {
   console.clearScreen();
   for (std::string_view line : kTimeOutText) console.printLine(line);
   // Automatic display is off inside the input loop, so this screen must be presented by hand.

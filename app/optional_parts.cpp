@@ -4,7 +4,7 @@ namespace ravenmoor {
 
 namespace {
 
-enum class Part { window, terminal, recordings, png };
+using Part = OptionalPart;
 
 struct OptionNeed {
   const char* option;
@@ -26,20 +26,6 @@ constexpr OptionNeed kOptionNeeds[] = {
     {"--cast", [](const CommandLine& c) { return c.castFile.has_value(); }, Part::terminal},
     {"--screenshot", [](const CommandLine& c) { return c.screenshotFile.has_value(); }, Part::png},
 };
-
-bool has(const OptionalParts& parts, Part part) {
-  switch (part) {
-    case Part::window:
-      return parts.window;
-    case Part::terminal:
-      return parts.terminal;
-    case Part::recordings:
-      return parts.recordings;
-    case Part::png:
-      return parts.png;
-  }
-  return false;
-}
 
 const char* whatIsMissing(Part part) {
   switch (part) {

@@ -15,6 +15,22 @@ struct OptionalParts {
   bool png = true;         // screenshots saved as PNG files
 };
 
+enum class OptionalPart { window, terminal, recordings, png };
+
+constexpr bool has(const OptionalParts& parts, OptionalPart part) {
+  switch (part) {
+    case OptionalPart::window:
+      return parts.window;
+    case OptionalPart::terminal:
+      return parts.terminal;
+    case OptionalPart::recordings:
+      return parts.recordings;
+    case OptionalPart::png:
+      return parts.png;
+  }
+  return false;
+}
+
 // One line saying which option asks for a part that parts lacks ("this build has no window:
 // --scale is not available"), or an empty string when the build can do all that was asked.
 std::string missingPartError(const CommandLine& commandLine, const OptionalParts& parts);

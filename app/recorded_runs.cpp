@@ -1,31 +1,27 @@
-#include "app/recorded_runs.hpp"
-
+// The ways a host plays a game with its recording, and the replay without any host.
+#include <algorithm>
 #include <cstdio>
-#include <fstream>
-#include <iterator>
-#include <memory>
 #include <optional>
-#include <sstream>
 
 #include "adventure/game_main.hpp"
+#include "app/ways_to_run.hpp"
 #if RAVENMOOR_WITH_TERMINAL
 #include "app/cast_replay.hpp"
 #endif
-#include "host_kit/forced_exit.hpp"
+#include "app/kept_runs.hpp"
+#include "app/output_targets.hpp"
 #include "console/printable_text.hpp"
+#include "files/whole_file_writer.hpp"
+#include "ravenmoor_version.hpp"
+#include "recordings/game_recording.hpp"
 #include "recordings/headless_replay.hpp"
 #include "recordings/page_digest.hpp"
-#include "recordings/recorder.hpp"
 #include "recordings/recording_file.hpp"
 #include "recordings/recording_format.hpp"
-#include "recordings/recording_output.hpp"
 #include "recordings/replayer.hpp"
 #if RAVENMOOR_WITH_PNG
 #include "screenshot/png_file.hpp"
 #endif
-#include "host_kit/steady_clock_host.hpp"
-#include "files/whole_file_writer.hpp"
-#include "ravenmoor_version.hpp"
 
 namespace ravenmoor {
 
@@ -98,80 +94,39 @@ std::optional<HeadlessReplay> writeCast(const char* programName, const Recording
 }
 #endif
 
-}  // namespace
-
-int recordGame(const char* programName, const std::string& recordFile, ExistingFile existing,
-               const GameRunner& runGame) {
-  // Made and written on the game thread, read here once it has ended.
-  std::unique_ptr<RecordingOutput> file;
-  std::optional<Recorder> recorder;
-  std::string whyNot;
-  const int exitStatus = runGame([&](Console& console) {
-    // Only now that the host is up: a start that fails leaves any file at that name alone.
-    file = RecordingOutput::open(recordFile, existing, whyNot);
-    if (!file) return;
-    // A process ended without waiting for the game still ends the file whole, or says it is not.
-    ForcedExitTail& tail = ForcedExitTail::ofThisProcess();
-    tail.arm(file->descriptor(),
-             std::string(programName) + ": the recording " + printable(recordFile) +
-                 " could not be written whole: ",
-             kRecordingIncomplete);
-    recorder.emplace(file->out(),
-                     RecordingHeader{.gameVersion = kVersion, .timeOfDayMs = localTimeOfDayMs()},
-                     &tail);
-    if (!recorder->good()) {
-      whyNot = file->failure().empty() ? "its first line could not be written" : file->failure();
-      tail.disarm();
-      recorder.reset();
-      file->discard();
-      file.reset();
-      // Returning before the game's first call ends the run as the game's own end does.
-      return;
-    }
-    console.attachAnswerSeam(&*recorder);
-    ravenmoor::main(console);
-  });
-  if (!whyNot.empty()) {
-    std::fprintf(stderr, "%s: cannot record into %s: %s\n", programName,
-                 printable(recordFile).c_str(), whyNot.c_str());
-    return kRecordingUnusable;
-  }
-  if (!recorder) return exitStatus;
-  recorder->finish(exitStatus);
-  ForcedExitTail::ofThisProcess().disarm();
-  if (!recorder->good()) {
-    // The game went on to its end; the player learns now that its recording is not whole.
-    std::fprintf(stderr, "%s: the recording %s could not be written whole: %s\n", programName,
-                 printable(recordFile).c_str(), file->failure().c_str());
-    return exitStatus != 0 ? exitStatus : kRecordingIncomplete;
-  }
-  return exitStatus;
-}
-
-int replayGame(const char* programName, const std::string& replayFile, const GameRunner& runGame,
-               const std::string& castFile, ExistingFile existing) {
+// Replays replayFile through host, at the recorded pace, steered by the viewer; first writes it as
+// a cast into castFile when the command line asks for one.
+int replayOnHost(const RunRequest& request, const std::string& replayFile, HostStart host) {
+  const char* programName = request.programName;
   const std::optional<Recording> recording = loadRecording(programName, replayFile);
   if (!recording) return kRecordingUnusable;
 #if RAVENMOOR_WITH_TERMINAL
   // The cast comes from a replay of its own, before the window opens: a replay is exact, so it
   // shows the same game, and a cast that cannot be written is known before anything is shown.
-  if (!castFile.empty() && !writeCast(programName, *recording, castFile, existing)) {
+  if (const std::optional<std::string>& castFile = request.commandLine.castFile;
+      castFile && !writeCast(programName, *recording, *castFile, request.existing)) {
     return kRecordingUnusable;
   }
-#else
-  // The program refuses --cast without the terminal.
-  static_cast<void>(castFile);
 #endif
-  Replayer replayer(*recording);
-  runGame([&replayer](Console& console) {
-    console.attachAnswerSeam(&replayer);
-    ravenmoor::main(console);
-  });
-  const ReplayOutcome outcome = replayer.outcome();
+  ReplayControls controls;
+  GameRecording replay(ReplayRecording{&*recording}, kVersion, std::string(programName) + ": ");
+  replay.finish(host(replay.game(ravenmoor::main), request, &controls));
+  const ReplayOutcome outcome = replay.replayOutcome();
   reportOutcome(programName, replayFile, outcome);
   return outcome.exitStatus;
 }
 
+// What the command line asks to be done with a game played: recorded into its file, kept, or
+// nothing.
+RecordingPlan planFor(const CommandLine& commandLine, ExistingFile existing) {
+  if (commandLine.recordFile) return RecordIntoFile{*commandLine.recordFile, existing};
+  if (commandLine.keep) return KeepInFolder{keptGamesFolderHere()};
+  return PlayUnrecorded{};
+}
+
+// Replays replayFile without a window, prints the exit status and the final page 0's digest,
+// saves the final screen as PNG at scale into screenshotFile and writes the game as a cast into
+// castFile, each when not empty. existing: what they do to files already there.
 int replayGameHeadless(const char* programName, const std::string& replayFile,
                        const std::string& screenshotFile, int scale, const std::string& castFile,
                        ExistingFile existing) {
@@ -205,6 +160,47 @@ int replayGameHeadless(const char* programName, const std::string& replayFile,
   static_cast<void>(scale);
 #endif
   return replay.outcome.exitStatus;
+}
+
+}  // namespace
+
+bool settleFiles(const char* programName, CommandLine& commandLine, ExistingFile existing) {
+  if (commandLine.replayFile && *commandLine.replayFile == kLastKeptGame) {
+    const std::optional<std::string> last = lastKeptGame(programName, keptGamesFolderHere());
+    if (!last) return false;
+    commandLine.replayFile = *last;
+  }
+  // Before any window or terminal screen: a file that is not to be written is said at once.
+  for (const std::optional<std::string>& output :
+       {commandLine.recordFile, commandLine.screenshotFile, commandLine.castFile}) {
+    if (!output) continue;
+    const std::string refusal =
+        outputRefusal(*output, existing, commandLine.replayFile.value_or(""));
+    if (!refusal.empty()) {
+      std::fprintf(stderr, "%s: %s\n", programName, refusal.c_str());
+      return false;
+    }
+  }
+  return true;
+}
+
+int runRecorded(const RunRequest& request, HostStart host) {
+  if (request.commandLine.replayFile) {
+    return replayOnHost(request, *request.commandLine.replayFile, host);
+  }
+  GameRecording recording(planFor(request.commandLine, request.existing), kVersion,
+                          std::string(request.programName) + ": ");
+  return recording.finish(host(recording.game(ravenmoor::main), request, nullptr));
+}
+
+int startHeadlessReplay(const RunRequest& request) {
+  const CommandLine& commandLine = request.commandLine;
+  // A screenshot is as large as the window would be at a scale given; "auto" has no desktop to
+  // fit here.
+  const int scale = std::max(1, commandLine.scale.value_or(1));
+  return replayGameHeadless(request.programName, *commandLine.replayFile,
+                            commandLine.screenshotFile.value_or(""), scale,
+                            commandLine.castFile.value_or(""), request.existing);
 }
 
 }  // namespace ravenmoor

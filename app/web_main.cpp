@@ -7,24 +7,22 @@
 #include <cstdlib>
 #include <memory>
 #include <optional>
-#include <sstream>
 #include <string>
 #include <string_view>
 
 #include "adventure/game_main.hpp"
 #include "host_kit/replay_controls.hpp"
-#include "recordings/headless_replay.hpp"
-#include "recordings/page_digest.hpp"
-#include "recordings/recorder.hpp"
-#include "recordings/recording_format.hpp"
-#include "recordings/replayer.hpp"
-#include "host_kit/steady_clock_host.hpp"
 #include "hosts/web/web_host.hpp"
 #include "ravenmoor_version.hpp"
+#include "recordings/game_recording.hpp"
+#include "recordings/headless_replay.hpp"
+#include "recordings/page_digest.hpp"
+#include "recordings/recording_format.hpp"
 
 namespace {
 
 using ravenmoor::Console;
+using ravenmoor::GameRecording;
 using ravenmoor::Picture;
 using ravenmoor::WebHost;
 
@@ -60,15 +58,14 @@ void ended(WebHost& host, const Picture& finalPicture, int status,
                 stoppedEarly ? outcome->problem.c_str() : "", recording.c_str());
 }
 
+// The page says nothing on standard error: what it has to say goes to the page.
+constexpr const char* kNoMessages = "";
+
 int play(WebHost& host, Console& console) {
-  std::ostringstream recording;
-  ravenmoor::Recorder recorder(
-      recording, ravenmoor::RecordingHeader{.gameVersion = ravenmoor::kVersion,
-                                            .timeOfDayMs = host.timeOfDayMsAtStart()});
-  console.attachAnswerSeam(&recorder);
-  const int status = console.run(ravenmoor::main);
-  recorder.finish(status);
-  ended(host, console.screen().snapshotPage0(), status, nullptr, recording.str());
+  GameRecording recording(ravenmoor::RecordInMemory{host.timeOfDayMsAtStart()}, ravenmoor::kVersion,
+                          kNoMessages);
+  const int status = recording.finish(console.run(recording.game(ravenmoor::main)));
+  ended(host, console.screen().snapshotPage0(), status, nullptr, recording.recorded());
   return status;
 }
 
@@ -120,10 +117,10 @@ int replay(WebHost& host, Console& console, bool atMaxPace) {
   TitledReplayControls watcher(controls);
   steered.watchKeys(&watcher);
   host.tellRefreshesAsTheyCome();
-  ravenmoor::Replayer replayer(*read.recording);
-  steered.attachAnswerSeam(&replayer);
-  steered.run(ravenmoor::main);
-  const ravenmoor::ReplayOutcome outcome = replayer.outcome();
+  GameRecording replayed(ravenmoor::ReplayRecording{&*read.recording}, ravenmoor::kVersion,
+                         kNoMessages);
+  replayed.finish(steered.run(replayed.game(ravenmoor::main)));
+  const ravenmoor::ReplayOutcome outcome = replayed.replayOutcome();
   showPageTitle(kPageTitle);
   ended(host, steered.screen().snapshotPage0(), outcome.exitStatus, &outcome, "");
   return outcome.exitStatus;

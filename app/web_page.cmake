@@ -1,6 +1,7 @@
 # The game as a web page, built by the web toolchain: site/ holds index.html and the files it
-# loads by relative paths; site/ravenmoor.html is the same page in one file, the program inlined,
-# for opening from disk. One thread (Asyncify gives the browser the thread in every sleep), no
+# loads by relative paths (the program, the manifest and icons that install it, the service
+# worker that keeps them for play offline); site/ravenmoor.html is the same page in one file, the
+# program inlined, for opening from disk. One thread (Asyncify gives the browser the thread in every sleep), no
 # ports of outside libraries: the page draws on a canvas itself.
 if(NOT RAVENMOOR_WITH_RECORDINGS)
   message(FATAL_ERROR "The web page needs RAVENMOOR_WITH_RECORDINGS: it offers each game's recording")
@@ -45,10 +46,56 @@ add_custom_command(
   COMMAND ${CMAKE_COMMAND} -E copy ${web_source}/site/index.html ${site_dir}/index.html
   DEPENDS ${web_source}/site/index.html)
 add_custom_command(
+  OUTPUT ${site_dir}/manifest.webmanifest
+  COMMAND ${CMAKE_COMMAND} -E copy ${web_source}/site/manifest.webmanifest
+          ${site_dir}/manifest.webmanifest
+  DEPENDS ${web_source}/site/manifest.webmanifest)
+
+# The icons the page installs with are drawn by the game's own icon code, as the launcher's are:
+# by the icon tool built for this machine, since this build's compiler makes programs for pages.
+include(ExternalProject)
+set(icon_tool ${CMAKE_BINARY_DIR}/icon_tool/make_icon)
+ExternalProject_Add(web_icon_tool
+  SOURCE_DIR ${PROJECT_SOURCE_DIR}/packaging/icon_tool
+  BINARY_DIR ${CMAKE_BINARY_DIR}/icon_tool
+  CMAKE_ARGS -DCMAKE_BUILD_TYPE=Release
+  INSTALL_COMMAND ""
+  BUILD_ALWAYS ON
+  BUILD_BYPRODUCTS ${icon_tool})
+set(page_icons)
+foreach(icon "192;icon-192.png;" "512;icon-512.png;" "512;icon-maskable-512.png;maskable")
+  list(GET icon 0 size)
+  list(GET icon 1 name)
+  list(GET icon 2 form)
+  add_custom_command(
+    OUTPUT ${site_dir}/${name}
+    COMMAND ${icon_tool} ${size} ${site_dir}/${name} ${form}
+    DEPENDS web_icon_tool
+    COMMENT "Drawing the page's ${name}")
+  list(APPEND page_icons ${site_dir}/${name})
+endforeach()
+
+# Every file the page loads, kept by the service worker for play without the network; not the
+# page of one file, which repeats them all.
+set(site_files index.html ravenmoor.js ravenmoor.wasm manifest.webmanifest icon-192.png
+               icon-512.png icon-maskable-512.png)
+list(JOIN site_files "," site_list)
+# The program's two files come with ravenmoor_web, on which the worker depends as a target.
+set(site_paths ${site_files})
+list(REMOVE_ITEM site_paths ravenmoor.js ravenmoor.wasm)
+list(TRANSFORM site_paths PREPEND ${site_dir}/)
+add_custom_command(
+  OUTPUT ${site_dir}/service-worker.js
+  COMMAND ${CMAKE_COMMAND} -DSITE=${site_dir} -DFILES=${site_list}
+          -DTEMPLATE=${web_source}/service_worker.js -DOUT=${site_dir}/service-worker.js
+          -P ${web_source}/make_service_worker.cmake
+  DEPENDS ravenmoor_web ${site_paths} ${web_source}/service_worker.js
+          ${web_source}/make_service_worker.cmake)
+add_custom_command(
   OUTPUT ${site_dir}/ravenmoor.html
   COMMAND ${CMAKE_COMMAND} -DPAGE=${web_source}/site/index.html
           -DPROGRAM=${CMAKE_BINARY_DIR}/single/ravenmoor.js -DOUT=${site_dir}/ravenmoor.html
           -P ${web_source}/inline_program.cmake
   DEPENDS ravenmoor_web_single ${web_source}/site/index.html ${web_source}/inline_program.cmake)
 add_custom_target(web_site ALL DEPENDS ravenmoor_web ${site_dir}/index.html
-                                       ${site_dir}/ravenmoor.html)
+                                       ${site_dir}/ravenmoor.html ${site_dir}/service-worker.js)

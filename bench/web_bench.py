@@ -1,8 +1,9 @@
 """The web page's figures, side by side in one run of one headless Chromium that is already
 running when each is measured: the page's weight, navigation to the first picture (the game
-against a floor page that only draws the introduction's text), and the CPU of the browser's whole
+against a floor page that only draws the introduction's text), the CPU of the browser's whole
 process tree at the prompt (against the floor, which redraws one text row 30 times a second) and
-in the introduction's key wait (against a blank page). Figures depend on the machine's load, so
+in the introduction's key wait (against a blank page), and on a phone (its emulation, the CPU
+slowed four times) the first picture and a soft keyboard's key to its echo on the picture. Figures depend on the machine's load, so
 they print; nothing here passes or fails.
 
     /usr/bin/python3 bench/web_bench.py SITE_DIR [--short]
@@ -24,17 +25,26 @@ SINGLE_FILE = "ravenmoor.html"
 KIB = 1024
 
 # The first draw call that puts text or pixels on a canvas, in ms since navigation started. A
-# plain black fill is not a picture yet, so fillRect is not watched.
+# plain black fill is not a picture yet, so fillRect is not watched. Every draw of the picture is
+# kept too, with the top row it changes (the countdown's is the first), for the key's echo.
 WATCH_FIRST_PICTURE = """(() => {
+  window.draws = [];
   const prototype = CanvasRenderingContext2D.prototype;
   for (const name of ["putImageData", "fillText", "drawImage"]) {
     const original = prototype[name];
     prototype[name] = function (...args) {
-      if (window.firstPictureAt === undefined) window.firstPictureAt = performance.now();
+      const now = performance.now();
+      if (window.firstPictureAt === undefined) window.firstPictureAt = now;
+      if (name === "putImageData") window.draws.push([now, args[2] + (args[4] || 0)]);
       return original.apply(this, args);
     };
   }
 })();"""
+
+# The phone: an upright 390 x 844 at 3 device pixels each, with touch, its CPU slowed.
+PHONE = {"width": 390, "height": 844, "deviceScaleFactor": 3, "mobile": True,
+         "screenOrientation": {"type": "portraitPrimary", "angle": 0}}
+PHONE_SLOWDOWN = 4
 
 BLANK_PAGE = "<!doctype html><html><head><link rel=\"icon\" href=\"data:,\"></head><body></body></html>\n"
 
@@ -109,9 +119,11 @@ class Bench:
         self.server = StaticServer(self.folder)
         self.browser = Browser()
         self.browser.call("Page.addScriptToEvaluateOnNewDocument", source=WATCH_FIRST_PICTURE)
-        # Every navigation fetches and compiles afresh, as a first visit does.
+        # Every navigation fetches and compiles afresh, as a first visit does: no browser cache,
+        # and no service worker to answer from its own.
         self.browser.call("Network.enable")
         self.browser.call("Network.setCacheDisabled", cacheDisabled=True)
+        self.browser.call("Network.setBypassServiceWorker", bypass=True)
         self.repeats = 3 if short else 7
         self.window = 3 if short else 10
         # After a load the browser keeps compiling the program in the background for a few seconds
@@ -162,7 +174,8 @@ class Bench:
         total, sizes = page_weight(site)
         print("== the web page (headless Chromium, %d s per CPU figure, load average %.2f)"
               % (self.window, os.getloadavg()[0]))
-        print("page weight, gzipped, without %s: %.1f KiB (target < 150 KiB; %s)"
+        print("page weight, gzipped, every file of the first load once, without %s: %.1f KiB "
+              "(target <= 100 KiB; %s)"
               % (SINGLE_FILE, total / KIB,
                  ", ".join("%s %.1f KiB" % (name, size / KIB) for name, size in sizes.items())))
         times = self.navigation()
@@ -180,6 +193,59 @@ class Bench:
         print("CPU of the browser's process tree in the introduction's key wait: game %.2f %%, "
               "blank page %.2f %% of a core: blank + %.2f %% (target <= blank + 1 %%)"
               % (game_wait, blank, game_wait - blank))
+        self.on_a_phone()
+
+    def on_a_phone(self):
+        """First picture and key to echo on the emulated phone, its CPU slowed."""
+        self.browser.call("Emulation.setDeviceMetricsOverride", **PHONE)
+        self.browser.call("Emulation.setTouchEmulationEnabled", enabled=True, maxTouchPoints=5)
+        self.browser.call("Emulation.setCPUThrottlingRate", rate=PHONE_SLOWDOWN)
+        try:
+            times = {"index.html": [], "floor/index.html": []}
+            for _ in range(self.repeats):
+                for path in times:
+                    times[path].append(self.first_picture(path))
+            game = statistics.median(times["index.html"])
+            floor = statistics.median(times["floor/index.html"])
+            echoes = self.key_echoes()
+        finally:
+            self.browser.call("Emulation.setCPUThrottlingRate", rate=1)
+            self.browser.call("Emulation.setTouchEmulationEnabled", enabled=False)
+            self.browser.set_viewport(1024, 768, 1)
+        print("on a phone (390 x 844, touch, CPU slowed %d x): first picture (median of %d) game "
+              "%.0f ms, floor %.0f ms: %.2f x the floor; a soft keyboard's key to its echo on "
+              "the picture: median %.0f ms, max %.0f ms of %d"
+              % (PHONE_SLOWDOWN, self.repeats, game, floor, game / floor,
+                 statistics.median(echoes), max(echoes), len(echoes)))
+
+    def key_echoes(self):
+        """ms from each soft keyboard's letter at the prompt to the picture's next change below
+        the countdown's row, a letter at a time."""
+        self.open("index.html")
+        self.browser.wait_for("typeof Module !== 'undefined' && Module.calledRun === true && "
+                              "window.firstPictureAt")
+        box = self.browser.evaluate("(() => { const r = document.getElementById('screen')"
+                                    ".getBoundingClientRect(); return [r.left + r.width / 2, "
+                                    "r.top + r.height / 2]; })()")
+        self.browser.call("Input.dispatchTouchEvent", type="touchStart",
+                          touchPoints=[{"x": box[0], "y": box[1]}])
+        self.browser.call("Input.dispatchTouchEvent", type="touchEnd", touchPoints=[])
+        self.browser.wait_for("document.getElementById('log').innerText"
+                              ".includes('If you are stuck just type HELP.')")
+        self.browser.evaluate("document.getElementById('typing').addEventListener('beforeinput',"
+                              " () => { window.keyAt = performance.now(); }, true)")
+        no_key = {"key": "Unidentified", "code": "", "windowsVirtualKeyCode": 229,
+                  "nativeVirtualKeyCode": 229}
+        echoes = []
+        for letter in "lookaroundx" * (2 if self.repeats > 3 else 1):
+            time.sleep(0.2)
+            self.browser.call("Input.dispatchKeyEvent", type="rawKeyDown", **no_key)
+            self.browser.call("Input.insertText", text=letter)
+            self.browser.call("Input.dispatchKeyEvent", type="keyUp", **no_key)
+            echoes.append(self.browser.wait_for(
+                "(() => { const draw = window.draws.find(([at, top]) => at >= window.keyAt && "
+                "top >= 16); return draw && draw[0] - window.keyAt; })()"))
+        return echoes
 
 
 def main():

@@ -303,7 +303,7 @@ void Console::resumeAutoDisplay() {
   autoDisplay_ = AutoDisplay::on;
 }
 
-void Console::endProgram() {
+void Console::endAfterPrompt() {
   enterCall();
   screen_.showOnLastRow("Press any key to continue");
   screen_.markAsksForKey();

@@ -1,6 +1,7 @@
 // The console the game runs on: text screen, key queues, clock, pacing, presentation and program
 // end. Every operation but the platform's entry points runs on the game thread; each one but the
-// marks for hosts that speak first honours a pending close request by ending the program.
+// marks for hosts that speak first honours a pending close request by ending the program. The
+// game sees it only through GameConsole, the hosts only through ConsoleForHosts.
 #pragma once
 
 #include <atomic>
@@ -15,6 +16,7 @@
 
 #include "console/answer_seam.hpp"
 #include "console/console_for_hosts.hpp"
+#include "console/game_console.hpp"
 #include "console/host.hpp"
 #include "console/illegal_call.hpp"
 #include "console/key_queues.hpp"
@@ -28,11 +30,14 @@ namespace ravenmoor {
 
 enum class AutoDisplay { on, switchingOff, off };
 
-class Console : public ConsoleForHosts {
+class Console : public GameConsole, public ConsoleForHosts {
  public:
   explicit Console(Host& host);
 
-  // Runs the game's main on the calling thread until the program ends; returns the exit status.
+  // Runs gameMain on the calling thread until the program ends; returns the exit status. It is
+  // handed the whole console, so the program can attach what it needs on the game thread before
+  // the game starts (a recorder once the host is up); the game itself takes only its face,
+  // GameConsole, into which this converts.
   int run(const std::function<void(Console&)>& gameMain);
 
   // Game thread, before the game's first call: every answer from outside goes through this seam
@@ -42,21 +47,21 @@ class Console : public ConsoleForHosts {
   // shown to watcher from now on.
   void watchKeys(KeyWatcher* watcher) { keyWatcher_ = watcher; }
 
-  // --- text screen (game thread) ---
-  void openScreen();
-  void setColor(int foreground, int background);
-  void clearScreen();
-  void printText(std::string_view text);
-  void printLine(std::string_view text);
-  void moveCursor(int row, int column);
-  int cursorRow();
-  int cursorColumn();
-  void printFormatted(std::string_view picture, std::initializer_list<float> values);
-  void copyPage(int source, int destination);
+  // --- the game's face (game_console.hpp): text screen (game thread) ---
+  void openScreen() override;
+  void setColor(int foreground, int background) override;
+  void clearScreen() override;
+  void printText(std::string_view text) override;
+  void printLine(std::string_view text) override;
+  void moveCursor(int row, int column) override;
+  int cursorRow() override;
+  int cursorColumn() override;
+  void printFormatted(std::string_view picture, std::initializer_list<float> values) override;
+  void copyPage(int source, int destination) override;
   // Where the line the player is typing ends (row and column from 1), or no such place with 0, 0.
   // A host that has a text cursor shows it there and hides it while there is none (screen
   // readers follow it); the window draws no cursor. clearScreen and openScreen take it away.
-  void setInputCursor(int row, int column);
+  void setInputCursor(int row, int column) override;
 
   // --- marks for hosts that speak (game thread) ---
   // They tell a host that says the screen in words (the reader mode, the page's live region)
@@ -69,16 +74,16 @@ class Console : public ConsoleForHosts {
   // as a countdown, which is never read out: spoken is what a listener is told of it now, said
   // each time it changes (nothing while empty). Row 0 takes the mark away. A host that writes
   // only what changed holds such text back.
-  void setLiveRegion(int row, int firstColumn, int lastColumn, std::string_view spoken);
+  void setLiveRegion(int row, int firstColumn, int lastColumn, std::string_view spoken) override;
   // Rows firstRow to lastRow are a drawing (a compass rose): never read as characters, told by
   // spoken instead, once each time it is marked.
-  void markPicture(int firstRow, int lastRow, std::string_view spoken);
+  void markPicture(int firstRow, int lastRow, std::string_view spoken) override;
   // Rows firstRow to lastRow stand on every screen of a kind (a title block): each of their lines
   // is said the first time it stands there in a game, never again.
-  void markSaidOnce(int firstRow, int lastRow);
+  void markSaidOnce(int firstRow, int lastRow) override;
   // The screen asks the player for a key in words of its own, so the host adds no reminder of
   // its own when the game waits for one.
-  void markAsksForKey();
+  void markAsksForKey() override;
 
   // --- keyboard (game thread) ---
   // The oldest typed key: "", one character, or the two characters 0 and scan code. When none
@@ -88,23 +93,23 @@ class Console : public ConsoleForHosts {
   // key-wait loop built on pollKey costs nothing while the player thinks, and emptying the
   // queues never waits. The first such poll of a wait tells the host (Host::keyWaitBegan), so a
   // host that speaks can say that a key is wanted.
-  std::string pollKey();
+  std::string pollKey() override;
   // The oldest key hit, or 0 at once when none waits.
-  std::int32_t nextKeyHit();
+  std::int32_t nextKeyHit() override;
   // Waits for a key press that happens after the call; takes nothing from either queue. Tells
   // the host that a key wait began, as pollKey does.
-  void waitForKey();
+  void waitForKey() override;
 
   // --- clock and pacing (game thread) ---
   // Seconds since local midnight, a multiple of 0.001, from 0 to 86399.999.
-  double clockSeconds();
+  double clockSeconds() override;
   // Lets a loop through at most rate times a second.
-  void limitRate(double rate);
+  void limitRate(double rate) override;
 
   // --- presentation and program end (game thread) ---
-  void presentScreen();
-  void resumeAutoDisplay();
-  [[noreturn]] void endProgram();
+  void presentScreen() override;
+  void resumeAutoDisplay() override;
+  // endProgram comes from the game's face; its work is endAfterPrompt.
 
   // --- the face hosts see (console_for_hosts.hpp): entry points, any thread; refresh ---
   void keyPressed(std::int32_t hitCode, std::optional<TypedKey> typed) override;
@@ -129,6 +134,7 @@ class Console : public ConsoleForHosts {
   int illegalCallCount() const { return errors_.count(); }
 
  private:
+  [[noreturn]] void endAfterPrompt() override;
   // Every operation but pollKey starts here: honours a close request and ends a run of idle polls.
   void enterCall();
   // Every operation starts here: a replay may end the program at this call, else a close request.

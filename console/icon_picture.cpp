@@ -49,4 +49,21 @@ IconPicture drawIcon(int sizePx) {
   return icon;
 }
 
+IconPicture drawMaskableIcon(int sizePx) {
+  if (sizePx <= 0 || sizePx % (2 * kIconGridPx) != 0) return {};
+  const IconPicture middle = drawIcon(sizePx / 2);
+  const int marginPx = sizePx / 4;
+  IconPicture icon;
+  icon.sizePx = sizePx;
+  icon.pixels.assign(std::size_t(sizePx) * std::size_t(sizePx),
+                     kPalette[std::size_t(kBackgroundColour)]);
+  for (int y = 0; y < middle.sizePx; ++y) {
+    for (int x = 0; x < middle.sizePx; ++x) {
+      icon.pixels[std::size_t(y + marginPx) * std::size_t(sizePx) + std::size_t(x + marginPx)] =
+          middle.pixels[std::size_t(y) * std::size_t(middle.sizePx) + std::size_t(x)];
+    }
+  }
+  return icon;
+}
+
 }  // namespace ravenmoor

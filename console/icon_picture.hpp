@@ -21,4 +21,9 @@ struct IconPicture {
 // (sizePx 0, no pixels) unless sizePx is a positive whole multiple of kIconGridPx.
 IconPicture drawIcon(int sizePx);
 
+// The icon for launchers that cut it to a shape of their own (a circle, a rounded square): the
+// icon at half the size in the middle, on its background, so that every shape of the middle
+// 80 % keeps all of it. Nothing unless sizePx is a positive whole multiple of 2 * kIconGridPx.
+IconPicture drawMaskableIcon(int sizePx);
+
 }  // namespace ravenmoor

@@ -18,9 +18,6 @@ namespace ravenmoor {
 
 namespace {
 
-// Long enough for any write of a few lines to a regular file, short beside the close's own limit.
-constexpr long kLongestWaitForWriterNs = 100'000'000;
-
 constinit ForcedExitTail processTail;
 
 static_assert(std::atomic<int>::is_always_lock_free && std::atomic<bool>::is_always_lock_free,
@@ -181,10 +178,10 @@ void ForcedExitTail::endWriteCut(std::string_view reason) {
   release();
 }
 
-bool ForcedExitTail::take() noexcept {
+bool ForcedExitTail::take(long longestWaitNs) noexcept {
   timespec deadline{};
   clock_gettime(CLOCK_MONOTONIC, &deadline);
-  deadline.tv_nsec += kLongestWaitForWriterNs;
+  deadline.tv_nsec += longestWaitNs;
   deadline.tv_sec += deadline.tv_nsec / 1'000'000'000L;
   deadline.tv_nsec %= 1'000'000'000L;
   int expected = kIdle;
@@ -219,7 +216,7 @@ int ForcedExitTail::cut(int status, int messages, std::string_view reason) noexc
   return status != 0 ? status : cutStatus_;
 }
 
-int ForcedExitTail::writeForExit(int status, int messages) noexcept {
+int ForcedExitTail::writeForExit(int status, int messages, long longestWaitNs) noexcept {
   // A second forced exit waits to be ended with the first, which owns the file.
   if (exitTaken_.exchange(true)) {
     for (;;) pause();
@@ -228,7 +225,7 @@ int ForcedExitTail::writeForExit(int status, int messages) noexcept {
   int result = status;
   if (state_.load(std::memory_order_acquire) == kDisarmed) {
     result = status;
-  } else if (!take()) {
+  } else if (!take(longestWaitNs)) {
     if (state_.load(std::memory_order_acquire) != kDisarmed) {
       result = cut(status, messages, "its last write did not finish in time");
     }

@@ -43,8 +43,13 @@ class ForcedExitTail {
   // The forced exit's side, once: writes what the file lacks for a program ending with status
   // and returns the status to end with; when it cannot be written whole, one line goes to
   // messages without waiting (dropped when it cannot go at once) and the cut status is
-  // returned. Async-signal-safe; waits a moment at most for a write in progress.
-  int writeForExit(int status, int messages = STDERR_FILENO) noexcept;
+  // returned. Async-signal-safe; waits at most longestWaitNs for a write in progress.
+  int writeForExit(int status, int messages = STDERR_FILENO,
+                   long longestWaitNs = kLongestWaitForWriterNs) noexcept;
+
+  // Long enough for any write of a few lines to a regular file, short beside the close's own
+  // limit.
+  static constexpr long kLongestWaitForWriterNs = 100'000'000;
 
  private:
   enum State : int { kDisarmed, kIdle, kWriting, kWritingWanted, kTaken };
@@ -53,7 +58,7 @@ class ForcedExitTail {
   static constexpr std::size_t kCutLineBytes = 4096 + 256;
 
   void release();
-  bool take() noexcept;
+  bool take(long longestWaitNs) noexcept;
   int cut(int status, int messages, std::string_view reason) noexcept;
 
   std::atomic<int> state_{kDisarmed};

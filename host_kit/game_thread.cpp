@@ -4,6 +4,8 @@
 #include <system_error>
 #include <utility>
 
+#include "host_kit/program_name.hpp"
+
 namespace ravenmoor {
 
 std::unique_ptr<GameThread> GameThread::start(Console& console,
@@ -27,7 +29,8 @@ std::unique_ptr<GameThread> GameThread::start(Console& console,
 }
 
 int GameThread::cannotStart(const std::string& whyNot) {
-  std::fprintf(stderr, "ravenmoor: cannot start the game's thread: %s\n", whyNot.c_str());
+  std::fprintf(stderr, "%scannot start the game's thread: %s\n", messagePrefix().c_str(),
+               whyNot.c_str());
   return 1;
 }
 

@@ -13,10 +13,13 @@ namespace ravenmoor {
 inline constexpr int kScaleAuto = 0;
 inline constexpr int kLargestScale = 8;
 
-// What the player asked of the window.
+// What the player asked of the window, and what the program offers when none can open.
 struct WindowOptions {
   std::optional<int> scale;  // 1 to kLargestScale, or kScaleAuto; nothing: the desktop decides
   bool fullscreen = false;
+  // Said in brackets after the reason no window opened: another way to play ("to play in this
+  // terminal: ..."), which only the program knows; empty: nothing is offered.
+  std::string otherWayToPlay;
 };
 
 // A scale as the player writes it: "1" to "8", or "auto" (kScaleAuto); nothing when malformed.

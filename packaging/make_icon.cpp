@@ -1,5 +1,6 @@
 // The build step that writes the launcher's icons: the game's own icon picture at one size, as a
-// PNG file. Usage: make_icon SIZE OUTPUT.png. Exits 0 when the file is written, 1 otherwise.
+// PNG file; with "maskable", the form for launchers that cut icons to shapes of their own.
+// Usage: make_icon SIZE OUTPUT.png [maskable]. Exits 0 when the file is written, 1 otherwise.
 #include <png.h>
 
 #include <charconv>
@@ -37,17 +38,19 @@ bool writePng(const ravenmoor::IconPicture& icon, std::FILE* file) {
 
 int main(int argc, char* argv[]) {
   static_assert(sizeof(ravenmoor::Rgb) == 3, "a row of the icon is a PNG row of packed RGB");
-  if (argc != 3) {
-    std::fprintf(stderr, "usage: make_icon SIZE OUTPUT.png\n");
+  const bool maskable = argc == 4 && std::string_view(argv[3]) == "maskable";
+  if (argc != 3 && !maskable) {
+    std::fprintf(stderr, "usage: make_icon SIZE OUTPUT.png [maskable]\n");
     return 1;
   }
   const std::string_view sizeText = argv[1];
   int sizePx = 0;
   std::from_chars(sizeText.data(), sizeText.data() + sizeText.size(), sizePx);
-  const ravenmoor::IconPicture icon = ravenmoor::drawIcon(sizePx);
+  const ravenmoor::IconPicture icon =
+      maskable ? ravenmoor::drawMaskableIcon(sizePx) : ravenmoor::drawIcon(sizePx);
   if (icon.sizePx == 0) {
     std::fprintf(stderr, "make_icon: no icon of size \"%s\": a multiple of %d is needed\n", argv[1],
-                 ravenmoor::kIconGridPx);
+                 maskable ? 2 * ravenmoor::kIconGridPx : ravenmoor::kIconGridPx);
     return 1;
   }
   std::FILE* file = std::fopen(argv[2], "wb");

@@ -28,16 +28,19 @@ package_packages=(
 # library cache comes prebuilt, so nothing is downloaded while building.
 web_packages=(
   emscripten                       # emcc, with binaryen for Asyncify
+  g++ cmake make libpng-dev        # the page's icons, drawn at build time by the icon tool
 )
 
 # Building for Windows and running its tests under wine (scripts/build-windows.sh,
 # scripts/test-windows.sh): the cross-compiler with the standard library's threads, GoogleTest's
-# sources to build for Windows, and wine without its 32-bit half.
+# sources to build for Windows, wine without its 32-bit half, the zip, and the window tests' X server.
 windows_packages=(
   cmake make                       # the build
   g++-mingw-w64-x86-64-posix       # the cross-compiler and its static runtime
   googletest                       # GoogleTest's sources, in /usr/src/googletest
   wine64                           # the tests, run as Windows programs
+  zip                              # the zip a Windows player downloads
+  xvfb xdotool python3             # the window's tests: an X server, its keys, the driver
 )
 
 # Everything else that scripts/test.sh and bench/run.sh use.

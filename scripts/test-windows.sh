@@ -1,10 +1,13 @@
 #!/usr/bin/env bash
 # Builds for Windows (scripts/build-windows.sh) and runs the cross-built tests under wine, each test
 # program whole, in a wine prefix made afresh inside the build folder (the toolchain file points
-# the tests at it). At the end, whether the tests pass or not, wine's server for that prefix is
+# the tests at it); then the program's window on an X server of its own (tests/windows/
+# window_test.py), against the screens of the Linux program (build/app/ravenmoor, or
+# RAVENMOOR_LINUX_PROGRAM), which must be built already. At the end, whether the tests pass or not, wine's server for that prefix is
 # stopped, so nothing of wine outlives the run, and the prefix (about 700 MB) is removed.
 set -euo pipefail
 cd "$(dirname "$0")/.."
+stage_started=$SECONDS
 
 bash scripts/build-windows.sh
 export WINEPREFIX="$PWD/build-windows/wine-prefix" WINEDLLOVERRIDES="mscoree,mshtml=" WINEDEBUG=-all
@@ -30,3 +33,9 @@ echo "-- the wine prefix took $((SECONDS - started)) s to make"
 # A program that hangs under wine fails after two minutes instead of holding the run (the longest
 # takes about 4 s).
 ctest --test-dir build-windows --output-on-failure --no-tests=error --timeout 120 -j"$(nproc)"
+# The window, bounded as the tests are: a whole game takes about 8 s of it.
+started=$SECONDS
+timeout 300 python3 tests/windows/window_test.py build-windows/ravenmoor.exe \
+  "${RAVENMOOR_LINUX_PROGRAM:-build/app/ravenmoor}"
+echo "-- the window's tests under wine took $((SECONDS - started)) s"
+echo "-- the Windows stage took $((SECONDS - stage_started)) s, the build included"

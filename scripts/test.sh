@@ -106,12 +106,13 @@ build-asan/tests/fuzz/recording_fuzzer "$fuzz/recording-corpus" tests/fuzz/recor
   fail_empty_stage fuzzers
 stage_ran_tests
 
-echo "== the tests built for Windows (console, kit, game, web key rules, fuzz seeds) under wine"
+echo "== the tests built for Windows (console, kit, game, web key rules, keys, fuzz seeds, the window) under wine"
 # Cross-built with mingw-w64, each test program run whole as a Windows program in a wine prefix of
 # its own, made afresh; ctest's count is of programs, each of which must run tests of its own.
 bash scripts/test-windows.sh 2>&1 | tee "$logs/windows.log"
 grep -Eq '^100% tests passed, 0 tests failed out of [1-9]' "$logs/windows.log" ||
   fail_empty_stage Windows
+grep -q '^the window tests passed$' "$logs/windows.log" || fail_empty_stage "Windows window"
 stage_ran_tests
 
 # Each stage above stops the script on its first failure, so reaching here means none failed.

@@ -3,7 +3,7 @@
 #include <emscripten.h>
 
 #include "console/palette.hpp"
-#include "hosts/web/changed_area.hpp"
+#include "host_kit/picture_diff.hpp"
 
 namespace ravenmoor {
 
@@ -22,15 +22,17 @@ EM_JS(void, paintCanvasArea, (const std::uint8_t* rgba, int x, int y, int width,
 // The buffer is left unset: the canvas is only ever painted where show() has just written every
 // byte, and filling 1.2 MB before the first picture costs the page's start a few milliseconds.
 CanvasPresenter::CanvasPresenter()
-    : rgba_(new std::uint8_t[static_cast<std::size_t>(kScreenWidthPx) * kScreenHeightPx * 4]) {}
+    : shownPixels_(static_cast<std::size_t>(kScreenWidthPx) * kScreenHeightPx, kNothingShown),
+      rgba_(new std::uint8_t[static_cast<std::size_t>(kScreenWidthPx) * kScreenHeightPx * 4]) {}
 
 void CanvasPresenter::show(const Picture& picture) {
   if (picture.pixels.size() != static_cast<std::size_t>(kScreenWidthPx) * kScreenHeightPx) return;
-  const std::optional<PixelArea> area = changedArea(shown_.pixels, picture.pixels);
+  takeChangedBands(shownPixels_.data(), picture.pixels.data(), bands_);
   shown_ = picture;
+  const std::optional<PixelArea> area = boundsOf(bands_);
   if (!area) return;
-  for (int y = area->y; y < area->y + area->height; ++y) {
-    for (int x = area->x; x < area->x + area->width; ++x) {
+  for (int y = area->yPx; y < area->yPx + area->heightPx; ++y) {
+    for (int x = area->xPx; x < area->xPx + area->widthPx; ++x) {
       const std::size_t at = static_cast<std::size_t>(y) * kScreenWidthPx + x;
       const Rgb colour = kPalette[picture.pixels[at] & 15];
       rgba_[at * 4] = colour.red;
@@ -39,7 +41,7 @@ void CanvasPresenter::show(const Picture& picture) {
       rgba_[at * 4 + 3] = 255;
     }
   }
-  paintCanvasArea(rgba_.get(), area->x, area->y, area->width, area->height);
+  paintCanvasArea(rgba_.get(), area->xPx, area->yPx, area->widthPx, area->heightPx);
 }
 
 }  // namespace ravenmoor

@@ -4,8 +4,10 @@
 
 #include <cstdint>
 #include <memory>
+#include <vector>
 
 #include "console/picture.hpp"
+#include "host_kit/picture_diff.hpp"
 
 namespace ravenmoor {
 
@@ -18,6 +20,9 @@ class CanvasPresenter {
 
  private:
   Picture shown_;
+  // The colour numbers on the canvas, which the picture diff compares and keeps up to date.
+  std::vector<std::uint8_t> shownPixels_;
+  std::vector<RowBand> bands_;  // of the latest picture, kept to spare an allocation a pass
   // The whole canvas, red, green, blue and alpha per pixel; set only where painted.
   std::unique_ptr<std::uint8_t[]> rgba_;
 };

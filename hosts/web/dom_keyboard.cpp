@@ -3,6 +3,8 @@
 #include <array>
 #include <utility>
 
+#include "console/us_layout.hpp"
+
 namespace ravenmoor {
 
 namespace {
@@ -112,6 +114,46 @@ KeyboardEvent eventOf(KeyboardEvent::Kind kind) {
   return event;
 }
 
+// The code point that starts text at at, and the length of its UTF-8 form; a broken sequence is
+// one byte of U+FFFD, so that nothing after it is lost.
+std::pair<char32_t, std::size_t> codePointAt(std::string_view text, std::size_t at) {
+  const auto lead = static_cast<unsigned char>(text[at]);
+  const std::size_t length = lead < 0x80 ? 1 : lead >= 0xF0 ? 4 : lead >= 0xE0 ? 3 : 2;
+  if (length == 1) return {lead, 1};
+  if (lead < 0xC2 || lead > 0xF4 || at + length > text.size()) return {U'\uFFFD', 1};
+  char32_t c = lead & (0x7F >> length);
+  for (std::size_t i = 1; i < length; ++i) {
+    const auto next = static_cast<unsigned char>(text[at + i]);
+    if ((next & 0xC0) != 0x80) return {U'\uFFFD', 1};
+    c = (c << 6) | (next & 0x3F);
+  }
+  return {c, length};
+}
+
+void appendTypedText(std::string_view text, std::vector<KeyboardEvent>& events) {
+  for (std::size_t at = 0; at < text.size();) {
+    const auto [character, length] = codePointAt(text, at);
+    const std::string_view utf8 = text.substr(at, length);
+    at += length;
+    // Line ends and other control characters are no text; the page sends Enter as a key.
+    if (character < 0x20 || character == 0x7F) continue;
+    const std::optional<usb::UsKeyStroke> stroke = usb::usKeyStrokeOf(character);
+    if (stroke) {
+      KeyboardEvent down = eventOf(KeyboardEvent::Kind::keyDown);
+      down.usage = stroke->usage;
+      down.layoutKey = usb::usLayoutKeyOf(stroke->usage);
+      down.shift = stroke->shift;
+      events.push_back(down);
+    }
+    events.push_back(eventOf(KeyboardEvent::Kind::text));
+    events.back().text = character == U'\uFFFD' && length == 1 ? "\xEF\xBF\xBD" : std::string(utf8);
+    if (stroke) {
+      events.push_back(eventOf(KeyboardEvent::Kind::keyUp));
+      events.back().usage = stroke->usage;
+    }
+  }
+}
+
 }  // namespace
 
 std::optional<int> usageOfDomCode(std::string_view code) {
@@ -147,6 +189,9 @@ std::vector<KeyboardEvent> keyboardEventsFrom(const DomKeyEvent& event) {
         events.push_back(eventOf(KeyboardEvent::Kind::keyUp));
         events.back().usage = *usage;
       }
+      return events;
+    case DomKeyEvent::Kind::typedText:
+      appendTypedText(event.key, events);
       return events;
     case DomKeyEvent::Kind::keyDown:
       break;

@@ -13,9 +13,10 @@
 
 namespace ravenmoor {
 
-// One DOM keyboard or focus event, field by field as the page saw it.
+// One DOM keyboard or focus event, field by field as the page saw it, or the text a soft
+// keyboard committed to the page's text field (typedText: the text in key, code empty).
 struct DomKeyEvent {
-  enum class Kind { keyDown, keyUp, focusLost, focusGained };
+  enum class Kind { keyDown, keyUp, focusLost, focusGained, typedText };
   Kind kind = Kind::keyDown;
   std::string code;  // KeyboardEvent.code: "KeyA", "Enter", "Numpad5", ...
   std::string key;   // KeyboardEvent.key: "a", "Å", "Enter", "Dead", ...
@@ -33,7 +34,9 @@ struct DomKeyEvent {
 std::optional<int> usageOfDomCode(std::string_view code);
 
 // The translator's events for one DOM event: a key down is followed by its text when the key
-// typed a character, as the window's text input follows its key down.
+// typed a character, as the window's text input follows its key down. Typed text becomes one
+// press and release of the US layout's key for each character, its text between them, as a
+// terminal's characters do; a character no such key types comes as text alone.
 std::vector<KeyboardEvent> keyboardEventsFrom(const DomKeyEvent& event);
 
 }  // namespace ravenmoor

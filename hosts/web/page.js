@@ -1,15 +1,22 @@
-// The page around the game: the canvas scaled to whole device pixels, the keyboard and the
-// buttons queued for the game, the live region, fullscreen, the games and replays one after
-// another, and what the page says about them. Runs before the program starts; the program reaches
-// it through Module.ravenmoorPage.
+// The page around the game: the canvas scaled to whole device pixels (or to fit, on phones and
+// tablets or when the player asks), the keyboard, the soft keyboard's text field, taps and the
+// buttons queued for the game, the live region that is the phone's text view, fullscreen, the
+// games and replays one after another, and what the page says about them. Runs before the
+// program starts; the program reaches it through Module.ravenmoorPage.
 (function () {
   "use strict";
+  const root = document.documentElement;
   const canvas = document.getElementById("screen");
+  const typing = document.getElementById("typing");
+  const safeArea = document.getElementById("safe-area");
+  const fitButton = document.getElementById("fit");
+  const textButton = document.getElementById("text-view");
   const bar = document.getElementById("bar");
   const log = document.getElementById("log");
   const controls = document.getElementById("controls");
   const message = document.getElementById("message");
   const endedLine = document.getElementById("ended");
+  const updateReady = document.getElementById("update-ready");
   const notes = document.getElementById("notes");
   const playAgain = document.getElementById("play-again");
   const endGame = document.getElementById("end-game");
@@ -18,11 +25,27 @@
   let wakeGame = null;
   // The lock states reach the game with the first key after the page gets the keyboard.
   let focusOwed = true;
+  // A screen waits for any key: a tap on the game is then a key press.
+  let waitsForAnyKey = false;
+  // Played by touch: a coarse pointer from the start, or a tap seen since. The layout is then
+  // the phone's, and a tap gives the keyboard to the text field, which opens the soft keyboard.
+  let touch = window.matchMedia("(pointer: coarse)").matches;
+  // On a desktop the picture is scaled in whole steps of device pixels unless the player asks
+  // for it to fit the window; the choice is kept for the next visit.
+  let fit = false;
+  try {
+    fit = window.localStorage.getItem("ravenmoor-fit") === "1";
+  } catch (error) {
+    // Storage refused (a page from disk in some browsers): the default.
+  }
+  // In landscape the picture fills the screen and the text view is a button away.
+  let textShown = false;
   // The keys pressed in this game: a key released here that went down before it began (the key
   // that began it, above all) is no key of this game.
   const keysDown = new Set();
   const state = {
     runs: 0, ended: false, status: null, digest: null, problem: null, refused: null, warning: null,
+    updateReady: false,
   };
   window.ravenmoorState = state;
 
@@ -59,11 +82,21 @@
             two(moment.getHours()), two(moment.getMinutes()), two(moment.getSeconds())].join("-");
   }
 
-  // Whole device pixels: the largest whole scale of 640 x 480 that fits above the controls. The
-  // bar is as high in every state of the game, so nothing moves when a game ends or begins. Its
-  // message goes under the controls where the window has room for it, else over the picture's
-  // foot, and shows there only when it says something.
+  // Whole device pixels: the largest whole scale of 640 x 480 that fits above the controls, or
+  // the largest size that fits when the player chose fit. The bar is as high in every state of
+  // the game, so nothing moves when a game ends or begins. Its message goes under the controls
+  // where the window has room for it, else over the picture's foot, and shows there only when
+  // it says something.
   function layout() {
+    root.classList.toggle("touch", touch);
+    fitButton.setAttribute("aria-pressed", String(fit));
+    textButton.setAttribute("aria-pressed", String(textShown));
+    if (touch) {
+      placeForTouch();
+      return;
+    }
+    // Narrower than the picture the window leaves fit nothing to do, and the controls its room.
+    fitButton.hidden = window.innerWidth < 640;
     // What it places may bring a scroll bar or take it away, and with it some of the width.
     for (let pass = 0; pass < 3; ++pass) {
       const wide = document.documentElement.clientWidth;
@@ -80,17 +113,91 @@
     const controlsHigh = controls.getBoundingClientRect().bottom - bar.getBoundingClientRect().top +
       parseFloat(getComputedStyle(bar).paddingBottom);
     const highDevice = Math.floor((window.innerHeight - controlsHigh) * ratio);
-    const scale = Math.max(1, Math.min(widest, Math.floor(highDevice / 480)));
-    const leftDevice = Math.max(0, Math.floor((wideDevice - 640 * scale) / 2));
-    canvas.style.width = (640 * scale) / ratio + "px";
-    canvas.style.height = (480 * scale) / ratio + "px";
+    const scale = fit ? Math.max(1, Math.min(wideDevice / 640, highDevice / 480))
+      : Math.max(1, Math.min(widest, Math.floor(highDevice / 480)));
+    const pictureWide = Math.floor(640 * scale);
+    const pictureHigh = Math.floor(480 * scale);
+    const leftDevice = Math.max(0, Math.floor((wideDevice - pictureWide) / 2));
+    canvas.style.width = pictureWide / ratio + "px";
+    canvas.style.height = pictureHigh / ratio + "px";
     canvas.style.left = leftDevice / ratio + "px";
-    bar.style.top = (480 * scale) / ratio + "px";
+    canvas.style.top = "0px";
+    bar.style.top = pictureHigh / ratio + "px";
     bar.style.left = leftDevice / ratio + "px";
-    bar.style.width = Math.min(640 * scale, wideDevice) / ratio + "px";
-    bar.classList.toggle("tight", (480 * scale) / ratio + controlsHigh + message.offsetHeight >
+    bar.style.width = Math.min(pictureWide, wideDevice) / ratio + "px";
+    bar.classList.toggle("tight", pictureHigh / ratio + controlsHigh + message.offsetHeight >
                                   window.innerHeight);
-    canvas.dataset.scale = String(scale);
+    canvas.dataset.scale = fit ? "fit" : String(scale);
+  }
+
+  // On a phone or a tablet, within the visible part of the screen (the soft keyboard takes the
+  // rest) and its safe area: in portrait the picture at the screen's width on top, the text view
+  // under it and the controls with the text field at the foot; in landscape the picture as large
+  // as fits, the controls and the text field beside it where there is room, else over its foot,
+  // and the text view over the picture when the player asks for it. The picture is scaled to
+  // fit, its pixels kept square and sharp by the canvas's nearest-neighbour scaling.
+  function placeForTouch() {
+    const ratio = window.devicePixelRatio || 1;
+    const snap = (length) => Math.floor(length * ratio) / ratio;
+    const view = window.visualViewport;
+    const safe = safeArea.getBoundingClientRect();
+    const viewTop = view ? view.offsetTop : 0;
+    const viewHigh = view ? view.height : window.innerHeight;
+    const left = safe.left;
+    const wide = safe.width;
+    const top = Math.max(safe.top, viewTop);
+    const bottom = Math.min(safe.bottom, viewTop + viewHigh);
+    const high = Math.max(0, bottom - top);
+    // The soft keyboard shrinks the visible part, not the page: the page's shape decides.
+    const portrait = window.innerHeight >= window.innerWidth;
+    root.classList.toggle("portrait", portrait);
+    root.classList.toggle("landscape", !portrait);
+    root.classList.toggle("keyboard-open", viewHigh < window.innerHeight * 0.8);
+    canvas.dataset.scale = "fit";
+    const shown = portrait || textShown;
+    log.classList.toggle("only-for-readers", !shown);
+    log.classList.toggle("text-view", shown);
+    const box = (element, x, y, width, height) => {
+      element.style.left = x + "px";
+      element.style.top = y + "px";
+      element.style.width = width + "px";
+      if (height !== undefined) element.style.height = height + "px";
+    };
+    bar.classList.remove("tight", "beside", "over");
+    bar.style.height = "";
+    if (!shown) log.removeAttribute("style");
+    if (portrait) {
+      box(bar, left, 0, wide);
+      const barHigh = bar.getBoundingClientRect().height;
+      const room = Math.max(0, high - barHigh);
+      // The text view leads: the picture at the screen's width leaves it four lines at least,
+      // and shrinks for them when the soft keyboard takes half the screen.
+      const lines = 4 * parseFloat(getComputedStyle(log).lineHeight) +
+        parseFloat(getComputedStyle(log).paddingTop) * 2;
+      const pictureWide = snap(Math.max(0, Math.min(wide, (room - lines) * 4 / 3)));
+      const pictureHigh = snap(pictureWide * 3 / 4);
+      box(canvas, left + snap((wide - pictureWide) / 2), top, pictureWide, pictureHigh);
+      box(log, left, top + pictureHigh, wide, Math.max(0, room - pictureHigh));
+      bar.style.top = bottom - barHigh + "px";
+    } else {
+      const pictureHigh = snap(Math.min(high, wide * 3 / 4));
+      const pictureWide = snap(pictureHigh * 4 / 3);
+      const side = wide - pictureWide;
+      const beside = side >= 160;
+      const pictureLeft = beside ? left : left + snap(side / 2);
+      box(canvas, pictureLeft, top, pictureWide, pictureHigh);
+      if (beside) {
+        bar.classList.add("beside");
+        box(bar, left + pictureWide, top, side, pictureHigh);
+      } else {
+        bar.classList.add("over");
+        bar.style.height = "";
+        box(bar, pictureLeft, 0, pictureWide);
+        bar.style.top = top + pictureHigh - bar.getBoundingClientRect().height + "px";
+      }
+      if (shown) box(log, pictureLeft, top, pictureWide, pictureHigh);
+    }
+    if (shown) log.scrollTop = log.scrollHeight;
   }
   let ratioWatch = null;
   function watchRatio() {
@@ -103,6 +210,10 @@
     watchRatio();
   }
   window.addEventListener("resize", layout);
+  if (window.visualViewport) {
+    window.visualViewport.addEventListener("resize", layout);
+    window.visualViewport.addEventListener("scroll", layout);
+  }
   watchRatio();
   layout();
 
@@ -111,7 +222,7 @@
     control.style.visibility = offered ? "" : "hidden";
   }
   function say(lines) {
-    message.classList.toggle("says", lines.length > 0 || !endedLine.hidden);
+    message.classList.toggle("says", lines.length > 0 || !endedLine.hidden || !updateReady.hidden);
     notes.textContent = "";
     for (const line of lines) {
       const row = document.createElement("div");
@@ -158,6 +269,7 @@
     queue.length = 0;
     keysDown.clear();
     focusOwed = true;
+    waitsForAnyKey = false;
     endedLine.hidden = true;
     say([]);
     offer(playAgain, false);
@@ -177,9 +289,18 @@
     offer(endGame, false);
     offer(playAgain, true);
   }
+  // The keyboard goes to the text field when the game is played by touch, so that the soft
+  // keyboard opens and stays open; else to the canvas.
+  function focusGame() {
+    if (touch) {
+      typing.focus({ preventScroll: true });
+    } else {
+      canvas.focus();
+    }
+  }
   function playNewGame() {
     ask({ mode: kPlay, name: "", bytes: null });
-    canvas.focus();
+    focusGame();
   }
   // A refusal before the program read anything: a game that is being played goes on.
   function refuse(text) {
@@ -192,6 +313,7 @@
   }
 
   function flagsOf(event) {
+    if (!(event instanceof KeyboardEvent)) return 0;
     return (event.repeat ? 1 : 0) | (event.shiftKey ? 2 : 0) | (event.ctrlKey ? 4 : 0) |
       (event.altKey ? 8 : 0) | (event.getModifierState("AltGraph") ? 16 : 0) |
       (event.getModifierState("CapsLock") ? 32 : 0) | (event.getModifierState("NumLock") ? 64 : 0);
@@ -215,19 +337,65 @@
     return !event.repeat && !event.ctrlKey && !event.altKey && !event.metaKey &&
       !kKeysThatDoNotPlay.includes(event.key);
   }
-  function queueKey(kind, event) {
-    if (!running || state.ended) return;
-    if (kind === 0) {
-      keysDown.add(event.code);
-    } else if (!keysDown.delete(event.code)) {
-      return;
-    }
+  function oweNoFocus(event) {
     if (focusOwed) {
       queue.push({ kind: 3, code: "", key: "", flags: flagsOf(event) });
       focusOwed = false;
     }
-    queue.push({ kind: kind, code: event.code, key: event.key, flags: flagsOf(event) });
+  }
+  function queueKey(kind, event, code) {
+    if (!running || state.ended) return;
+    if (kind === 0) {
+      keysDown.add(code);
+    } else if (!keysDown.delete(code)) {
+      return;
+    }
+    oweNoFocus(event);
+    queue.push({ kind: kind, code: code, key: event.key, flags: flagsOf(event) });
+    waitsForAnyKey = false;
     wake();
+  }
+  // A key pressed and released at once: a tap's key press, the soft keyboard's deletion.
+  function queuePress(code, key, cause) {
+    if (!running || state.ended) return;
+    oweNoFocus(cause);
+    queue.push({ kind: 0, code: code, key: key, flags: 0 });
+    queue.push({ kind: 1, code: code, key: key, flags: 0 });
+    waitsForAnyKey = false;
+    wake();
+  }
+  // Text the soft keyboard committed: one key press for each of its characters in the program.
+  function queueTyped(text, cause) {
+    if (!running || state.ended) return;
+    oweNoFocus(cause);
+    queue.push({ kind: 4, code: "", key: text, flags: 0 });
+    waitsForAnyKey = false;
+    wake();
+  }
+
+  // The soft keyboard's edits come as key events of no key (229, "Unidentified"), their text in
+  // the text field; only its Enter, and on some keyboards its deletion, come as a named key of
+  // no physical key. Each such edit reaches the game once, from the field; a physical keyboard's
+  // keys do not enter the field, so they reach the game once, as keys.
+  const kSoftNamedKeys = ["Enter", "Backspace"];
+  function isSoftKeyboardEdit(event) {
+    return event.keyCode === 229 || event.isComposing || event.key === "Unidentified" ||
+      event.key === "Process";
+  }
+  function codeOf(event) {
+    return event.code === "" && kSoftNamedKeys.includes(event.key) ? event.key : event.code;
+  }
+  // The field's text goes to the game once the keyboard committed it, and the field is emptied,
+  // so that the keyboard never offers to change a word the game has taken.
+  function commitTyping(cause) {
+    const text = typing.value;
+    if (text === "") return;
+    typing.value = "";
+    if (idle) {
+      playNewGame();
+    } else {
+      queueTyped(text, cause);
+    }
   }
   // The canvas holds the picture at 640 x 480 whatever the scale: its PNG is the picture itself.
   function savePicture() {
@@ -247,11 +415,14 @@
     }
   }
   window.addEventListener("keydown", (event) => {
+    if (isSoftKeyboardEdit(event)) return;
     if (browserKeeps(event) || (idle && forTheControls(event))) return;
     event.preventDefault();
+    // A word still being composed ends with the Enter that follows it.
+    if (codeOf(event) === "Enter") commitTyping(event);
     if (event.code === "PrintScreen" && !event.repeat) savePicture();
     if (!idle) {
-      queueKey(0, event);
+      queueKey(0, event, codeOf(event));
     } else if (event.altKey && event.code === "Enter" && !event.repeat) {
       toggleFullscreen();
     } else if (playsAgain(event)) {
@@ -259,34 +430,89 @@
     }
   });
   window.addEventListener("keyup", (event) => {
+    if (isSoftKeyboardEdit(event)) return;
     if (browserKeeps(event) || (idle && forTheControls(event))) return;
     event.preventDefault();
-    queueKey(1, event);
+    queueKey(1, event, codeOf(event));
   });
+  typing.addEventListener("beforeinput", (event) => {
+    if (event.inputType === "deleteContentBackward" && typing.value === "") {
+      event.preventDefault();
+      if (!idle) queuePress("Backspace", "Backspace", event);
+    } else if (event.inputType === "insertLineBreak" || event.inputType === "insertParagraph") {
+      event.preventDefault();
+      commitTyping(event);
+      if (!idle) queuePress("Enter", "Enter", event);
+    }
+  });
+  typing.addEventListener("input", (event) => {
+    // A word being composed may still change; it counts once committed.
+    if (event.isComposing || event.inputType === "insertCompositionText") return;
+    commitTyping(event);
+  });
+  typing.addEventListener("compositionend", (event) => commitTyping(event));
   window.addEventListener("blur", () => {
     if (!running) return;
     queue.push({ kind: 2, code: "", key: "", flags: 0 });
     focusOwed = true;
     wake();
   });
-  canvas.addEventListener("mousedown", () => canvas.focus());
-  canvas.addEventListener("click", () => {
-    if (idle) playNewGame();
-  });
-  window.addEventListener("load", () => canvas.focus());
+  // A tap on the game: a new game after the end, a key press on a screen that waits for one,
+  // and the keyboard for the game. The field takes the focus in the click, not at the touch's
+  // end, whose mouse events would take it away again.
+  function tapped(event) {
+    if (idle) {
+      playNewGame();
+      return;
+    }
+    if (waitsForAnyKey) queuePress("Space", " ", event);
+    focusGame();
+  }
+  window.addEventListener("pointerdown", (event) => {
+    if (event.pointerType !== "touch" || touch) return;
+    touch = true;
+    layout();
+  }, true);
+  for (const tappable of [canvas, log]) {
+    tappable.addEventListener("mousedown", (event) => {
+      // Played by touch the field keeps the keyboard, so the soft keyboard does not close.
+      if (touch) {
+        event.preventDefault();
+      } else if (tappable === canvas) {
+        canvas.focus();
+      }
+    });
+    tappable.addEventListener("click", tapped);
+  }
+  window.addEventListener("load", focusGame);
 
   document.getElementById("fullscreen").addEventListener("click", () => {
     toggleFullscreen();
-    canvas.focus();
+    focusGame();
   });
   document.getElementById("save-picture").addEventListener("click", () => {
     savePicture();
-    canvas.focus();
+    focusGame();
+  });
+  fitButton.addEventListener("click", () => {
+    fit = !fit;
+    try {
+      window.localStorage.setItem("ravenmoor-fit", fit ? "1" : "0");
+    } catch (error) {
+      // Not kept: it holds for this visit.
+    }
+    layout();
+    focusGame();
+  });
+  textButton.addEventListener("click", () => {
+    textShown = !textShown;
+    layout();
+    focusGame();
   });
   endGame.addEventListener("click", () => {
     queue.push({ close: true });
     wake();
-    canvas.focus();
+    focusGame();
   });
   playAgain.addEventListener("click", playNewGame);
 
@@ -309,7 +535,7 @@
     if (chooser.files.length > 0) replayChosen(chooser.files[0]);
     // Choosing the same file again is a change too.
     chooser.value = "";
-    canvas.focus();
+    focusGame();
   });
   window.addEventListener("dragover", (event) => event.preventDefault());
   window.addEventListener("drop", (event) => {
@@ -420,7 +646,11 @@
       });
     },
     toggleFullscreen: toggleFullscreen,
-    // The live region holds the screen's lines; a new screen replaces them.
+    keyWaitBegan(forAnyKey) {
+      waitsForAnyKey = forAnyKey;
+    },
+    // The live region holds the screen's lines; a new screen replaces them. Shown as the text
+    // view, its newest line stays in sight.
     updateLog(replace, text) {
       if (replace) log.textContent = "";
       for (const line of text.split("\n")) {
@@ -429,6 +659,7 @@
         row.textContent = line;
         log.appendChild(row);
       }
+      if (log.classList.contains("text-view")) log.scrollTop = log.scrollHeight;
     },
     // The replay goes on although another version of the game made the recording.
     replayWarns(madeBy, version) {
@@ -475,6 +706,24 @@
         .catch((error) => abort("the program did not load: " + error));
       return {};
     };
+  }
+
+  // Served from the web, the page keeps its files for play without the network (opened from disk
+  // it has no worker). A worker that takes over from another is a new version of the site: the
+  // game being played goes on, and the page says that a reload plays the new one.
+  if ("serviceWorker" in navigator && /^https?:$/.test(window.location.protocol)) {
+    const wasKept = navigator.serviceWorker.controller !== null;
+    navigator.serviceWorker.addEventListener("controllerchange", () => {
+      if (!wasKept) return;
+      state.updateReady = true;
+      updateReady.hidden = false;
+      message.classList.add("says");
+      layout();
+    });
+    // After the page's own loads, which come first.
+    window.addEventListener("load", () => {
+      navigator.serviceWorker.register("service-worker.js").catch(() => {});
+    });
   }
 
   // The first run is the one the address asks for.

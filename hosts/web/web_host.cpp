@@ -28,6 +28,12 @@ EM_JS(void, updateLiveRegion, (int replace, const char* lines), {
 
 EM_JS(void, toggleFullscreen, (), { Module["ravenmoorPage"].toggleFullscreen(); });
 
+// The game waits: for a key on a screen that asks for one (a tap is then a key press), or at
+// the prompt (where a tap opens the keyboard and presses nothing).
+EM_JS(void, tellKeyWait, (int forAnyKey), {
+  Module["ravenmoorPage"].keyWaitBegan(forAnyKey !== 0);
+});
+
 }  // namespace
 
 WebHost::WebHost() : startMs_(emscripten_get_now()), timeOfDayMsAtStart_(localTimeOfDayMs()) {
@@ -61,6 +67,7 @@ void WebHost::sleepUntil(std::optional<double> untilMs) {
       keyWaitBegan_ = false;
       if (std::optional<Picture> latest = console_->takeRefreshPicture()) showRefresh(*latest);
       tell(narrator_.keyWaitBegan());
+      tellKeyWait(atPrompt_ ? 0 : 1);
     }
     if (wakePending_) break;
     int waitMs = step_ ? step_->waitMs(steadyMs()) : -1;
@@ -77,11 +84,13 @@ void WebHost::sleepUntil(std::optional<double> untilMs) {
 
 void WebHost::showPicture(const Picture& picture) {
   presenter_.show(picture);
+  atPrompt_ = picture.inputCursor.has_value();
   tell(narrator_.presented(picture));
 }
 
 void WebHost::showRefresh(const Picture& picture) {
   presenter_.show(picture);
+  atPrompt_ = picture.inputCursor.has_value();
   tell(refreshesTold_ ? narrator_.presented(picture) : narrator_.refreshed(picture));
 }
 
@@ -119,8 +128,9 @@ EMSCRIPTEN_KEEPALIVE void ravenmoor_page_key(int kind, const char* code, const c
                                              int flags) {
   if (ravenmoor::pageHost == nullptr) return;
   using Kind = ravenmoor::DomKeyEvent::Kind;
-  constexpr Kind kKinds[] = {Kind::keyDown, Kind::keyUp, Kind::focusLost, Kind::focusGained};
-  if (kind < 0 || kind > 3) return;
+  constexpr Kind kKinds[] = {Kind::keyDown, Kind::keyUp, Kind::focusLost, Kind::focusGained,
+                             Kind::typedText};
+  if (kind < 0 || kind > 4) return;
   // The flags as the page packs them, one bit each.
   ravenmoor::DomKeyEvent event;
   event.kind = kKinds[kind];

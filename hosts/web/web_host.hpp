@@ -12,9 +12,9 @@
 
 #include "console/console.hpp"
 #include "console/host.hpp"
-#include "host_kit/host_loop_step.hpp"
 #include "console/key_translation.hpp"
 #include "console/narrator.hpp"
+#include "host_kit/host_loop_step.hpp"
 #include "hosts/web/canvas_presenter.hpp"
 #include "hosts/web/dom_keyboard.hpp"
 #include "hosts/web/narration_log.hpp"
@@ -67,6 +67,7 @@ class WebHost : public Host {
   NarrationLog log_;
   bool refreshesTold_ = false;
   bool keyWaitBegan_ = false;
+  bool atPrompt_ = false;  // the picture shown last has the command line's cursor
   bool wakePending_ = false;
 };
 

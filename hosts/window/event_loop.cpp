@@ -6,6 +6,7 @@
 
 #include "console/printable_text.hpp"
 #include "host_kit/host_loop_step.hpp"
+#include "host_kit/program_name.hpp"
 #include "hosts/window/sdl_keyboard.hpp"
 #include "screenshot/png_file.hpp"
 #include "screenshot/screenshot_file.hpp"
@@ -46,7 +47,8 @@ void EventLoop::showDue(HostLoopStep& step, double nowMs, std::optional<Picture>
 int EventLoop::finish(HostLoopStep&, int gameStatus, const std::string& failure) {
   window_.reset();
   if (failure.empty()) return gameStatus;
-  std::fprintf(stderr, "ravenmoor: the game window failed: %s\n", printable(failure).c_str());
+  std::fprintf(stderr, "%sthe game window failed: %s\n", messagePrefix().c_str(),
+               printable(failure).c_str());
   return 1;
 }
 
@@ -87,10 +89,11 @@ void EventLoop::saveScreenshot() {
   std::string whyNot;
   // The name was free a moment ago; a file that has taken it since is kept all the same.
   if (writePng(path, window_->shownPicture(), window_->shownScale(), ExistingFile::keep, whyNot)) {
-    std::fprintf(stderr, "ravenmoor: saved the screen to %s\n", printable(path).c_str());
+    std::fprintf(stderr, "%ssaved the screen to %s\n", messagePrefix().c_str(),
+                 printable(path).c_str());
   } else {
-    std::fprintf(stderr, "ravenmoor: cannot save the screen to %s: %s\n", printable(path).c_str(),
-                 whyNot.c_str());
+    std::fprintf(stderr, "%scannot save the screen to %s: %s\n", messagePrefix().c_str(),
+                 printable(path).c_str(), whyNot.c_str());
   }
 }
 

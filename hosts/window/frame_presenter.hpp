@@ -17,18 +17,10 @@
 #include <vector>
 
 #include "hosts/window/window_presenter.hpp"
+#include "host_kit/picture_diff.hpp"
 #include "host_kit/window_scale.hpp"
 
 namespace ravenmoor {
-
-// A rectangle of window pixels.
-struct PixelArea {
-  int xPx = 0;
-  int yPx = 0;
-  int widthPx = 0;
-  int heightPx = 0;
-  friend bool operator==(const PixelArea&, const PixelArea&) = default;
-};
 
 // The window's pixels as the window system takes them.
 struct PixelFormat {

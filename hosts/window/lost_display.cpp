@@ -4,15 +4,20 @@
 #include <unistd.h>
 
 #include <atomic>
-#include <string_view>
+#include <string>
 
 #include "host_kit/forced_exit.hpp"
+#include "host_kit/program_name.hpp"
 
 namespace ravenmoor {
 
 namespace {
 
-constexpr std::string_view kLostDisplayLine = "ravenmoor: lost the connection to the display\n";
+// Made before the handler is installed: the handler itself may not allocate.
+std::string& lostDisplayLine() {
+  static std::string line;
+  return line;
+}
 
 std::atomic<bool> displayLost{false};
 
@@ -21,7 +26,7 @@ int onDisplayLost(Display*) {
   if (!displayLost.exchange(true)) {
     // Only async-signal-safe calls: another thread may be anywhere, holding any lock. The game
     // is gone with the window, as if closed: its recording ends so, with this status.
-    writeWithoutWaiting(STDERR_FILENO, kLostDisplayLine);
+    writeWithoutWaiting(STDERR_FILENO, lostDisplayLine());
     forcedExit(1);
   }
   // The first thread is ending the process already; this one only waits to be ended with it.
@@ -30,6 +35,9 @@ int onDisplayLost(Display*) {
 
 }  // namespace
 
-void endProcessWhenDisplayIsLost() { XSetIOErrorHandler(onDisplayLost); }
+void endProcessWhenDisplayIsLost() {
+  lostDisplayLine() = messagePrefix() + "lost the connection to the display\n";
+  XSetIOErrorHandler(onDisplayLost);
+}
 
 }  // namespace ravenmoor

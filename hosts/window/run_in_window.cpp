@@ -9,6 +9,7 @@
 
 #include "console/printable_text.hpp"
 #include "host_kit/close_signal_watch.hpp"
+#include "host_kit/program_name.hpp"
 #include "host_kit/run_hosted.hpp"
 #include "hosts/window/event_loop.hpp"
 #include "hosts/window/platform_events.hpp"
@@ -19,16 +20,18 @@
 namespace ravenmoor {
 namespace {
 
-constexpr char kCannotOpen[] = "ravenmoor: cannot open the game window: ";
+std::string cannotOpenLine() { return messagePrefix() + "cannot open the game window: "; }
 // A display that accepts the connection and never answers would hold the start for ever: a
 // blocked connection cannot be cancelled, so the close-signal watch ends the process after this
 // long.
 constexpr std::chrono::seconds kStartUpLimit{5};
 
-int cannotOpen(const std::string& reason) {
+int cannotOpen(const std::string& reason, const WindowOptions& options) {
   // The reason may name the display or the video driver, which come from outside.
-  std::fprintf(stderr, "%s%s (to play in this terminal: ravenmoor --terminal)\n", kCannotOpen,
-               printable(reason).c_str());
+  const std::string offer =
+      options.otherWayToPlay.empty() ? "" : " (" + options.otherWayToPlay + ")";
+  std::fprintf(stderr, "%s%s%s\n", cannotOpenLine().c_str(), printable(reason).c_str(),
+               offer.c_str());
   return 1;
 }
 
@@ -52,16 +55,16 @@ int runInWindow(const std::function<void(Console&)>& gameMain, const ThreadedHos
   // be stuck in the window system.
   SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
   CloseSignalWatch closeSignals(CloseSignalWatch::StartUpLimit{
-      kStartUpLimit, std::string(kCannotOpen) + "the display did not answer within " +
+      kStartUpLimit, cannotOpenLine() + "the display did not answer within " +
                          std::to_string(kStartUpLimit.count()) + " seconds\n"});
   std::string whyNot;
-  if (!startWindowSystem(whyNot)) return cannotOpen(whyNot);
+  if (!startWindowSystem(whyNot)) return cannotOpen(whyNot, options);
   const std::uint32_t wakeType = registerMainThreadWake();
   std::unique_ptr<ThreadedHost> host = makeHost([wakeType] { pushPlatformEvent(wakeType); });
   Console console(replay != nullptr ? replay->pacedHost(*host) : *host);
   console.watchKeys(replay);
   std::unique_ptr<SdlWindow> window = SdlWindow::open(options, whyNot);
-  if (!window) return cannotOpen(whyNot);
+  if (!window) return cannotOpen(whyNot, options);
   // The game starts once the window is open, so nothing it does (creating its recording, say)
   // happens for a game that never shows.
   EventLoop loop(console, std::move(window), replay);

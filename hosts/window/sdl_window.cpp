@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <string_view>
 
+#include "host_kit/program_name.hpp"
 #include "hosts/window/desktop_signals.hpp"
 #include "hosts/window/renderer_presenter.hpp"
 #include "hosts/window/window_identity.hpp"
@@ -16,7 +17,9 @@ std::unique_ptr<SdlWindow> SdlWindow::open(const WindowOptions& options, std::st
   // The size is chosen before the window exists: resizing a shown window makes SDL wait for the
   // window manager, and a window made at its size is also placed for it.
   const ScaleChoice choice = chooseScale(options.scale, readDesktopSignals());
-  if (!choice.lowered.empty()) std::fprintf(stderr, "ravenmoor: %s\n", choice.lowered.c_str());
+  if (!choice.lowered.empty()) {
+    std::fprintf(stderr, "%s%s\n", messagePrefix().c_str(), choice.lowered.c_str());
+  }
   // High-DPI: where the window system scales outputs (Wayland), the window gets the output's
   // pixels and the picture takes their largest whole scale.
   Uint32 flags = SDL_WINDOW_SHOWN | SDL_WINDOW_ALLOW_HIGHDPI;

@@ -7,7 +7,7 @@
 #include <cstdint>
 #include <span>
 
-#include "hosts/window/changed_bands.hpp"
+#include "host_kit/picture_diff.hpp"
 
 namespace ravenmoor {
 

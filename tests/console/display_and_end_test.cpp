@@ -74,7 +74,7 @@ TEST(RefreshAnswersKey, OnlyTheScreenAKeyBroughtSkipsTheRefreshSlot) {
   host.console = &console;
   host.keysAt(100, testing::typeCharacter('a'));
   host.keysAt(300, testing::typeCharacter('b'));
-  const int status = testing::runHeadless(host, console, [](Console& c) {
+  const int status = testing::runHeadless(host, console, [](GameConsole& c) {
     c.openScreen();
     c.printLine("FIRST SCREEN");
     while (c.pollKey().empty()) {
@@ -91,9 +91,9 @@ TEST(RefreshAnswersKey, OnlyTheScreenAKeyBroughtSkipsTheRefreshSlot) {
     c.limitRate(30);
   });
   EXPECT_EQ(status, 0);
-  EXPECT_EQ(host.asks, (std::vector<RefreshDue>{RefreshDue::asked, RefreshDue::answersKey,
-                                                RefreshDue::asked, RefreshDue::asked,
-                                                RefreshDue::answersKey}));
+  EXPECT_EQ(host.asks,
+            (std::vector<RefreshDue>{RefreshDue::asked, RefreshDue::answersKey, RefreshDue::asked,
+                                     RefreshDue::asked, RefreshDue::answersKey}));
 }
 
 TEST_F(DisplayTest, EndProgramDiscardsWaitingKeysAndShowsThePromptOnRowThirty) {
@@ -106,7 +106,7 @@ TEST_F(DisplayTest, EndProgramDiscardsWaitingKeysAndShowsThePromptOnRowThirty) {
   console.keyReleased('a');
   host.at(3'000, [](Console& c) { c.keyPressed(100304, std::nullopt); });  // Shift alone
   host.at(4'000, [](Console& c) { c.keyPressed('z', TypedKey{'z', 44}); });
-  const int status = testing::runHeadless(host, console, [](Console& c) { c.endProgram(); });
+  const int status = testing::runHeadless(host, console, [](GameConsole& c) { c.endProgram(); });
 
   EXPECT_EQ(status, 0);
   EXPECT_EQ(host.nowMs(), 4'000) << "only a fresh character key ends the end prompt";

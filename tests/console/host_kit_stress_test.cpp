@@ -72,7 +72,7 @@ TEST(HostKitStress, PicturesArriveInOrderAndNoKeyIsLost) {
   std::string whyNot;
   const std::unique_ptr<GameThread> game = GameThread::start(
       console,
-      [&](Console& c) {
+      [&](GameConsole& c) {
         c.openScreen();
         for (int pass = 0; pass < kPasses; ++pass) {
           c.clearScreen();

@@ -85,5 +85,35 @@ TEST(IconPictureTest, SizesOffTheGridGiveNothing) {
   }
 }
 
+TEST(IconPictureTest, TheMaskableIconIsTheIconAtHalfSizeInsideEveryShapeOfTheMiddle) {
+  const int sizePx = 512;
+  const IconPicture icon = drawMaskableIcon(sizePx);
+  const IconPicture middle = drawIcon(sizePx / 2);
+  ASSERT_EQ(icon.sizePx, sizePx);
+  ASSERT_EQ(icon.pixels.size(), std::size_t(sizePx * sizePx));
+  int mismatches = 0;
+  int litOutsideTheCircle = 0;
+  for (int y = 0; y < sizePx; ++y) {
+    for (int x = 0; x < sizePx; ++x) {
+      const Rgb& pixel = icon.pixels[std::size_t(y * sizePx + x)];
+      const bool inMiddle = x >= 128 && x < 384 && y >= 128 && y < 384;
+      const Rgb& expected =
+          inMiddle ? middle.pixels[std::size_t((y - 128) * middle.sizePx + x - 128)] : kPalette[0];
+      if (!(pixel == expected)) ++mismatches;
+      // The safe zone of a maskable icon: the circle of 40 % of the size around the middle.
+      const double dx = x + 0.5 - sizePx / 2.0;
+      const double dy = y + 0.5 - sizePx / 2.0;
+      if (!(pixel == kPalette[0]) && dx * dx + dy * dy > 0.4 * sizePx * 0.4 * sizePx) {
+        ++litOutsideTheCircle;
+      }
+    }
+  }
+  EXPECT_EQ(mismatches, 0);
+  EXPECT_EQ(litOutsideTheCircle, 0);
+  for (int offGrid : {0, 16, 48, 500}) {
+    EXPECT_EQ(drawMaskableIcon(offGrid).sizePx, 0) << "size " << offGrid;
+  }
+}
+
 }  // namespace
 }  // namespace ravenmoor

@@ -168,36 +168,36 @@ TEST_F(KeyboardTest, CloseRequestEndsEveryWaitWithStatusZero) {
   struct Case {
     const char* wait;
     double closeAtMs;
-    std::function<void(Console&)> call;
+    std::function<void(GameConsole&)> call;
   };
   const std::vector<Case> cases = {
-      {"waitForKey", 5'000, [](Console& c) { c.waitForKey(); }},
+      {"waitForKey", 5'000, [](GameConsole& c) { c.waitForKey(); }},
       {"pollKey loop", 5'000,
-       [](Console& c) {
+       [](GameConsole& c) {
          while (c.pollKey().empty()) {
          }
        }},
       {"limitRate", 5'000,
-       [](Console& c) {
+       [](GameConsole& c) {
          for (;;) c.limitRate(0.5);
        }},
       // The first hand-over is the first refresh, at once at 1 ms; the second waits for the
       // refresh's next slot, at 34 ms.
       {"presentScreen", 20,
-       [](Console& c) {
+       [](GameConsole& c) {
          c.presentScreen();
          c.resumeAutoDisplay();
          c.printText("x");
          c.presentScreen();
        }},
-      {"endProgram", 5'000, [](Console& c) { c.endProgram(); }},
+      {"endProgram", 5'000, [](GameConsole& c) { c.endProgram(); }},
   };
   for (const Case& waitCase : cases) {
     SCOPED_TRACE(waitCase.wait);
     FakeHost caseHost;
     Console caseConsole(caseHost);
     caseHost.closeAt(waitCase.closeAtMs);
-    const int status = testing::runHeadless(caseHost, caseConsole, [&](Console& c) {
+    const int status = testing::runHeadless(caseHost, caseConsole, [&](GameConsole& c) {
       c.openScreen();
       caseHost.advance(1);
       c.limitRate(0.5);  // the first call only sets the pacing mark

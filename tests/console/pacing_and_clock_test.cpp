@@ -62,7 +62,7 @@ TEST(LimitRate, ACloseRequestEndsTheSleepAtOnce) {
   Console console(host);
   host.advance(100);
   host.closeAt(150);
-  const int status = runHeadless(host, console, [](Console& c) {
+  const int status = runHeadless(host, console, [](GameConsole& c) {
     for (;;) c.limitRate(0.1);  // ten-second slots
   });
   EXPECT_EQ(status, 0);
@@ -81,7 +81,7 @@ TEST(LimitRate, SlightlyLatePassKeepsTheScheduleLongPauseRestartsIt) {
   console.limitRate(30);  // so the next pass waits only until 166.7
   EXPECT_NEAR(host.nowMs(), 100 + 2000.0 / 30, 1);
 
-  host.advance(500);      // a long pause: the schedule starts again from now
+  host.advance(500);  // a long pause: the schedule starts again from now
   const double resumedMs = host.nowMs();
   console.limitRate(30);
   EXPECT_EQ(host.nowMs(), resumedMs) << "no wait straight after a long pause";
@@ -114,8 +114,8 @@ TEST(ClockSeconds, CountsFromTheTimeOfDayAndWrapsAtMidnight) {
       {12 * 3'600'000, 0, 43'200.0},
       {12 * 3'600'000, 1'234.9, 43'201.234},  // whole milliseconds only
       {86'399'000, 998, 86'399.998},
-      {86'399'000, 999, 86'399.999},           // a millisecond before midnight
-      {86'399'000, 1'000, 0.0},                // and at midnight
+      {86'399'000, 999, 86'399.999},  // a millisecond before midnight
+      {86'399'000, 1'000, 0.0},       // and at midnight
       {86'399'000, 1'001, 0.001},
   };
   for (const Case& clockCase : cases) {

@@ -48,7 +48,7 @@ TEST(ThreadStress, KeysAndRefreshesFromOtherThreadsWhileTheGameDraws) {
   std::thread closer;
   std::int32_t lastPress = 0;
   int typedSeen = 0;
-  const int status = console.run([&](Console& c) {
+  const int status = console.run([&](GameConsole& c) {
     c.openScreen();
     for (int pass = 0; pass < 300; ++pass) {
       c.copyPage(0, 1);

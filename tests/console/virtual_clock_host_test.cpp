@@ -42,14 +42,14 @@ TEST(VirtualClockHost, RunsTheHostLoopStepAtItsOwnMoments) {
   struct Case {
     const char* name;
     std::function<void(FakeHost&)> script;
-    std::function<void(FakeHost&, Console&)> game;
+    std::function<void(FakeHost&, GameConsole&)> game;
     std::vector<Shown> expected;
   };
   const double p = kRefreshPeriodMs;
   const std::vector<Case> cases = {
       {"asked at once or in its slot, unasked a period after the change",
        [](FakeHost&) {},
-       [](FakeHost& host, Console& c) {
+       [](FakeHost& host, GameConsole& c) {
          c.openScreen();
          c.printLine("A");
          c.limitRate(10);
@@ -64,7 +64,7 @@ TEST(VirtualClockHost, RunsTheHostLoopStepAtItsOwnMoments) {
        {{0, false, "A"}, {100, false, "B"}, {200 + p, false, "C"}, {200 + 2 * p, false, "D"}}},
       {"a presented picture at once",
        [](FakeHost&) {},
-       [](FakeHost& host, Console& c) {
+       [](FakeHost& host, GameConsole& c) {
          c.openScreen();
          c.printLine("P1");
          c.presentScreen();  // the hand-over is a refresh
@@ -80,7 +80,7 @@ TEST(VirtualClockHost, RunsTheHostLoopStepAtItsOwnMoments) {
          host.keysAt(10, testing::typeCharacter('x'));
          host.closeAt(1'000);
        },
-       [](FakeHost&, Console& c) {
+       [](FakeHost&, GameConsole& c) {
          c.openScreen();
          c.printLine("W");
          while (c.pollKey().empty()) {
@@ -92,7 +92,7 @@ TEST(VirtualClockHost, RunsTheHostLoopStepAtItsOwnMoments) {
        {{0, false, "W"}, {10, false, "X"}}},
       {"the screen that answers the game's last key, with the game's end",
        [](FakeHost& host) { host.keysAt(20, testing::typeCharacter('x')); },
-       [](FakeHost&, Console& c) {
+       [](FakeHost&, GameConsole& c) {
          c.openScreen();
          c.printLine("A");
          c.limitRate(100);
@@ -112,7 +112,8 @@ TEST(VirtualClockHost, RunsTheHostLoopStepAtItsOwnMoments) {
       shown.push_back({host.nowMs(), presented, lastLine(picture)});
     });
     c.script(host);
-    testing::runHeadless(host, console, [&](Console& gameConsole) { c.game(host, gameConsole); });
+    testing::runHeadless(host, console,
+                         [&](GameConsole& gameConsole) { c.game(host, gameConsole); });
     EXPECT_EQ(shown, c.expected);
   }
 }

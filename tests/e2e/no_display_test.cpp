@@ -3,12 +3,15 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <filesystem>
 #include <optional>
+#include <string>
 #include <string_view>
+#include <vector>
 
-#include "hosts/window/window_system.hpp"
 #include "game_process.hpp"
 #include "game_window.hpp"
+#include "hosts/window/window_system.hpp"
 
 namespace ravenmoor::e2e {
 namespace {
@@ -52,6 +55,56 @@ TEST(NoDisplayTest, ExitsNonZeroWithOnlyItsOwnLineOnStandardError) {
   EXPECT_EQ(message.find('\n'), message.size() - 1) << "expected one line, got: " << message;
   EXPECT_NE(message.find("(to play in this terminal: ravenmoor --terminal)"), std::string::npos)
       << "the way to play without a display, got: " << message;
+}
+
+// The line names the program as it was started, and offers the terminal by the command that
+// starts it from where the player stands: a launcher script says which, or else the program's
+// own name does (as once installed on the PATH).
+TEST(NoDisplayTest, NamesTheProgramAndTheCommandThatStartsItHere) {
+  namespace fs = std::filesystem;
+  const fs::path folder =
+      fs::temp_directory_path() / ("ravenmoor-renamed-" + std::to_string(getpid()));
+  fs::create_directories(folder);
+  const fs::path renamed = folder / "moor-copy";
+  fs::remove(renamed);
+  fs::create_symlink(RAVENMOOR_BINARY, renamed);
+  struct Case {
+    std::string program;
+    std::vector<std::string> environment;
+    const char* lineStart;
+    const char* offer;
+  };
+  const Case cases[] = {
+      {RAVENMOOR_BINARY, {}, "ravenmoor: ", "(to play in this terminal: ravenmoor --terminal)"},
+      {RAVENMOOR_BINARY,
+       {"RAVENMOOR_LAUNCHER=bash scripts/play.sh"},
+       "ravenmoor: ",
+       "(to play in this terminal: bash scripts/play.sh --terminal)"},
+      {renamed.string(), {}, "moor-copy: ", "(to play in this terminal: moor-copy --terminal)"},
+      {renamed.string(),
+       {"RAVENMOOR_LAUNCHER=bash '/home/a b/scripts/play.sh'"},
+       "moor-copy: ",
+       "(to play in this terminal: bash '/home/a b/scripts/play.sh' --terminal)"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.program + (c.environment.empty() ? "" : " " + c.environment[0]));
+    Pipe standardError;
+    ChildSetup setup;
+    setup.arguments = {c.program};
+    setup.unsetEnvironment = {"DISPLAY", "WAYLAND_DISPLAY", "SDL_VIDEODRIVER", "XDG_RUNTIME_DIR",
+                              "RAVENMOOR_LAUNCHER"};
+    setup.setEnvironment = c.environment;
+    setup.descriptors = {{standardError.writeEnd, STDERR_FILENO}};
+    ChildProcess game(setup);
+    standardError.closeWriteEnd();
+    const std::optional<int> status = game.waitForExit(std::chrono::seconds(10));
+    const std::string message = standardError.read(std::chrono::seconds(2));
+    EXPECT_EQ(status, 1) << message;
+    EXPECT_EQ(message.rfind(std::string(c.lineStart) + "cannot open the game window: ", 0), 0u)
+        << message;
+    EXPECT_NE(message.find(std::string(c.offer) + "\n"), std::string::npos) << message;
+  }
+  fs::remove_all(folder);
 }
 
 // A Wayland display that does not exist beside a working X display: the window opens on X11.

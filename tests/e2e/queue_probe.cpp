@@ -41,7 +41,7 @@ class KeyWatchingHost : public ThreadedHost {
   std::atomic<double> lastWakeMs_{0};
 };
 
-void drainAndPrint(Console& console) {
+void drainAndPrint(GameConsole& console) {
   for (std::int32_t hit = console.nextKeyHit(); hit != 0; hit = console.nextKeyHit()) {
     std::printf("hit %d\n", static_cast<int>(hit));
   }
@@ -72,7 +72,7 @@ int main() {
     return std::unique_ptr<ThreadedHost>(std::move(made));
   };
   return runInWindow(
-      [&host](Console& console) {
+      [&host](GameConsole& console) {
         console.openScreen();
         console.printLine("Key queue probe: type, then send SIGUSR1.");
         while (!allKeysSent.load() || host->msSinceLastWake() < kQuietMs) {

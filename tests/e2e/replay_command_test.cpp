@@ -31,8 +31,8 @@ struct GameRun {
 GameRun runGame(const std::vector<std::string>& arguments) {
   Pipe out;
   Pipe err;
-  std::unique_ptr<ChildProcess> game =
-      startGame("", {{out.writeEnd, STDOUT_FILENO}, {err.writeEnd, STDERR_FILENO}}, {}, {}, arguments);
+  std::unique_ptr<ChildProcess> game = startGame(
+      "", {{out.writeEnd, STDOUT_FILENO}, {err.writeEnd, STDERR_FILENO}}, {}, {}, arguments);
   out.closeWriteEnd();
   err.closeWriteEnd();
   GameRun run;
@@ -104,6 +104,20 @@ TEST(ReplayCommandTest, AFileThatCannotBeReplayedIsNamedWithItsLine) {
     EXPECT_EQ(run.err.rfind(expected, 0), 0u) << run.err;
     EXPECT_EQ(run.err.find('\n'), run.err.size() - 1) << "one line: " << run.err;
   }
+}
+
+// The scale variable sizes a headless replay's screenshot, so a malformed one is refused before
+// the replay, as the window refuses it.
+TEST(ReplayCommandTest, AHeadlessReplayRefusesAMalformedScaleVariable) {
+  Pipe err;
+  std::unique_ptr<ChildProcess> game =
+      startGame("", {{err.writeEnd, STDERR_FILENO}}, {"RAVENMOOR_SCALE=9"}, {},
+                {"--replay", (kRecordings / "victory.jsonl").string(), "--headless"});
+  err.closeWriteEnd();
+  const std::string message = err.read(std::chrono::seconds(20));
+  EXPECT_EQ(game->waitForExit(std::chrono::seconds(20)), 2);
+  EXPECT_EQ(message,
+            "ravenmoor: RAVENMOOR_SCALE takes a whole number from 1 to 8 or \"auto\", not \"9\"\n");
 }
 
 TEST(ReplayCommandTest, ARecordingOfAnotherVersionReplaysAfterOneLineOfWarning) {

@@ -256,7 +256,10 @@ TEST(ForcedExitTest, AForcedEndWhileTheGameThreadWritesLeavesAWholeRecording) {
       }
     });
     while (answers.load() < round % 50) std::this_thread::yield();
-    EXPECT_EQ(tail.writeForExit(0, STDERR_FILENO), 0);
+    // However long a loaded machine keeps the game thread from finishing its write, the file is
+    // whole: only the wait's outcome is under test here, not its limit.
+    constexpr long kLongEnoughForAnyLoadNs = 30'000'000'000L;
+    EXPECT_EQ(tail.writeForExit(0, STDERR_FILENO, kLongEnoughForAnyLoadNs), 0);
     const std::size_t lengthAtExit = file.contents().size();
     // Time for a write that should not happen.
     while (answers.load() < round % 50 + 20) std::this_thread::yield();

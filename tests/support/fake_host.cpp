@@ -46,7 +46,8 @@ void FakeHost::nothingWakes() {
   VirtualClockHost::nothingWakes();
 }
 
-int runHeadless(FakeHost& host, Console& console, const std::function<void(Console&)>& gameMain) {
+int runHeadless(FakeHost& host, Console& console,
+                const std::function<void(GameConsole&)>& gameMain) {
   host.attach(console);
   const int exitStatus = console.run(gameMain);
   host.gameEnded();

@@ -13,8 +13,8 @@
 #include <vector>
 
 #include "console/console.hpp"
-#include "host_kit/virtual_clock_host.hpp"
 #include "console/key_translation.hpp"
+#include "host_kit/virtual_clock_host.hpp"
 
 namespace ravenmoor::testing {
 
@@ -68,6 +68,7 @@ class FakeHost : public VirtualClockHost {
 
 // Runs gameMain on console (driven by host) on the calling thread, then the step that the game's
 // end brings; returns the exit status.
-int runHeadless(FakeHost& host, Console& console, const std::function<void(Console&)>& gameMain);
+int runHeadless(FakeHost& host, Console& console,
+                const std::function<void(GameConsole&)>& gameMain);
 
 }  // namespace ravenmoor::testing

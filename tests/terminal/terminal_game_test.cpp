@@ -578,5 +578,41 @@ TEST(TerminalGameWithoutTerminal, StandardInputThatIsNoTerminalGivesOneLineAndSt
   EXPECT_EQ(message, "ravenmoor: cannot play in this terminal: standard input is not a terminal\n");
 }
 
+// The terminal's ways show no window, so the window's scale variable, however malformed, is not
+// theirs to refuse; and their lines begin with the name the program was started as.
+TEST(TerminalGameWithoutTerminal, TheTerminalWaysTakeNoScaleAndSayTheProgramsName) {
+  const std::string folder = "/tmp/ravenmoor-terminal-name-" + std::to_string(getpid());
+  const std::string renamed = folder + "/moor-copy";
+  ASSERT_EQ(std::system(
+                ("mkdir -p " + folder + " && ln -sf " + RAVENMOOR_BINARY + " " + renamed).c_str()),
+            0);
+  struct Case {
+    std::string program;
+    const char* option;
+    const char* lineStart;
+  };
+  const Case cases[] = {
+      {RAVENMOOR_BINARY, "--terminal", "ravenmoor: "},
+      {RAVENMOOR_BINARY, "--reader", "ravenmoor: "},
+      {renamed, "--terminal", "moor-copy: "},
+      {renamed, "--reader", "moor-copy: "},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.program + " " + c.option);
+    const std::string command =
+        "RAVENMOOR_SCALE=9 " + c.program + " " + c.option + " </dev/null 2>&1 >/dev/null";
+    FILE* output = popen(command.c_str(), "r");
+    ASSERT_NE(output, nullptr);
+    std::string message;
+    char buffer[256];
+    while (fgets(buffer, sizeof buffer, output) != nullptr) message += buffer;
+    const int status = pclose(output);
+    EXPECT_EQ(WEXITSTATUS(status), 1) << message;
+    EXPECT_EQ(message, std::string(c.lineStart) +
+                           "cannot play in this terminal: standard input is not a terminal\n");
+  }
+  std::system(("rm -rf " + folder).c_str());
+}
+
 }  // namespace
 }  // namespace ravenmoor::testing

@@ -153,6 +153,40 @@ class Browser:
             self.call("Input.dispatchMouseEvent", type=kind, x=x, y=y, button="left",
                       clickCount=1)
 
+    def tap(self, x, y):
+        """A finger's tap at x, y on a page with touch emulation: touch, pointer, mouse and click
+        events, as a phone sends them."""
+        self.call("Input.dispatchTouchEvent", type="touchStart", touchPoints=[{"x": x, "y": y}])
+        self.call("Input.dispatchTouchEvent", type="touchEnd", touchPoints=[])
+
+    def soft_edit(self, edit):
+        """One edit of a soft keyboard: edit() between the key down and up of no key (229)."""
+        no_key = {"key": "Unidentified", "code": "", "windowsVirtualKeyCode": 229,
+                  "nativeVirtualKeyCode": 229}
+        self.call("Input.dispatchKeyEvent", type="rawKeyDown", **no_key)
+        edit()
+        self.call("Input.dispatchKeyEvent", type="keyUp", **no_key)
+
+    def soft_commit(self, text):
+        """A soft keyboard's committed text: a word or a suggestion taken, or what a
+        composition ends with."""
+        self.soft_edit(lambda: self.call("Input.insertText", text=text))
+
+    def soft_compose(self, text):
+        """A word growing as composition text, a letter at a time, as a soft keyboard with
+        suggestions shows it before it commits it."""
+        for end in range(1, len(text) + 1):
+            self.soft_edit(lambda end=end: self.call("Input.imeSetComposition", text=text[:end],
+                                                     selectionStart=end, selectionEnd=end))
+
+    def soft_key(self, key, key_code):
+        """A soft keyboard's named key (Enter, Backspace): a real key event of no physical key."""
+        down = {"key": key, "code": "", "windowsVirtualKeyCode": key_code,
+                "nativeVirtualKeyCode": key_code}
+        self.call("Input.dispatchKeyEvent", type="keyDown", text="\r" if key == "Enter" else "",
+                  **down)
+        self.call("Input.dispatchKeyEvent", type="keyUp", **down)
+
     def choose_file(self, selector, path):
         """Chooses the file at path in the page's file input, as the file dialog would."""
         found = self.call("Runtime.evaluate", expression="document.querySelector(%s)"

@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include "console/us_layout.hpp"
+
 #include <cstdint>
 #include <string_view>
 #include <utility>
@@ -151,6 +153,76 @@ TEST(DomKeyEvents, RepeatsReleasesAndFocusPassThrough) {
   EXPECT_TRUE(keyboardEventsFrom(domEvent(DomKeyEvent::Kind::keyUp, "Lang1")).empty());
 }
 
+// The soft keyboard's committed text: per character the key a US keyboard types it with, its
+// text between the press and the release, as a terminal's characters; text alone otherwise.
+TEST(DomKeyEvents, TypedTextIsOneKeyPressForEachCharacter) {
+  using Kind = KeyboardEvent::Kind;
+  struct Event {
+    Kind kind;
+    int usage;
+    bool shift;
+    std::string text;
+  };
+  struct Case {
+    const char* text;
+    std::vector<Event> events;
+  };
+  const std::vector<Case> cases = {
+      {"go",
+       {{Kind::keyDown, 10, false, ""},
+        {Kind::text, 0, false, "g"},
+        {Kind::keyUp, 10, false, ""},
+        {Kind::keyDown, 18, false, ""},
+        {Kind::text, 0, false, "o"},
+        {Kind::keyUp, 18, false, ""}}},
+      {"N ?",
+       {{Kind::keyDown, 17, true, ""},
+        {Kind::text, 0, false, "N"},
+        {Kind::keyUp, 17, false, ""},
+        {Kind::keyDown, 44, false, ""},
+        {Kind::text, 0, false, " "},
+        {Kind::keyUp, 44, false, ""},
+        {Kind::keyDown, 56, true, ""},
+        {Kind::text, 0, false, "?"},
+        {Kind::keyUp, 56, false, ""}}},
+      // No US key types these: text alone, as a terminal's
+      {"\xC3\xA9\xE2\x82\xAC",
+       {{Kind::text, 0, false, "\xC3\xA9"}, {Kind::text, 0, false, "\xE2\x82\xAC"}}},
+      {"\xF0\x9F\xA6\x87", {{Kind::text, 0, false, "\xF0\x9F\xA6\x87"}}},
+      // Line ends and control characters are not typed; Enter comes as a key of its own
+      {"a\nb\t",
+       {{Kind::keyDown, 4, false, ""},
+        {Kind::text, 0, false, "a"},
+        {Kind::keyUp, 4, false, ""},
+        {Kind::keyDown, 5, false, ""},
+        {Kind::text, 0, false, "b"},
+        {Kind::keyUp, 5, false, ""}}},
+      // A broken sequence loses nothing after it
+      {"\xC3z",
+       {{Kind::text, 0, false, "\xEF\xBF\xBD"},
+        {Kind::keyDown, 29, false, ""},
+        {Kind::text, 0, false, "z"},
+        {Kind::keyUp, 29, false, ""}}},
+      {"", {}},
+  };
+  for (const Case& entry : cases) {
+    SCOPED_TRACE(entry.text);
+    const std::vector<KeyboardEvent> events =
+        keyboardEventsFrom(domEvent(DomKeyEvent::Kind::typedText, "", entry.text));
+    ASSERT_EQ(events.size(), entry.events.size());
+    for (std::size_t i = 0; i < events.size(); ++i) {
+      SCOPED_TRACE(i);
+      EXPECT_EQ(events[i].kind, entry.events[i].kind);
+      EXPECT_EQ(events[i].usage, entry.events[i].usage);
+      EXPECT_EQ(events[i].shift, entry.events[i].shift);
+      EXPECT_EQ(events[i].text, entry.events[i].text);
+      if (events[i].kind == Kind::keyDown) {
+        EXPECT_EQ(events[i].layoutKey, usb::usLayoutKeyOf(events[i].usage));
+      }
+    }
+  }
+}
+
 // The whole way, into the one translator: what the game receives from browser key events.
 struct Received : KeySink {
   std::vector<std::int32_t> hits;
@@ -178,6 +250,30 @@ TEST(DomKeyEvents, TheTranslatorTypesWhatTheBrowserShows) {
   }
   EXPECT_EQ(received.typed, (std::vector<int>{'a', 'Y', 3}));
   EXPECT_EQ(received.hits.front(), 'a');
+}
+
+TEST(DomKeyEvents, TypedTextReachesTheGameAsTheKeysWould) {
+  // A soft keyboard's word and a physical keyboard's keys give the game the same presses.
+  Received soft;
+  KeyTranslator softTranslator(soft, false, false);
+  for (const KeyboardEvent& event :
+       keyboardEventsFrom(domEvent(DomKeyEvent::Kind::typedText, "", "Go n"))) {
+    softTranslator.handle(event);
+  }
+  Received keys;
+  KeyTranslator keyTranslator(keys, false, false);
+  DomKeyEvent capitalG = keyDown("KeyG", "G");
+  capitalG.shift = true;
+  for (const DomKeyEvent& down :
+       {capitalG, keyDown("KeyO", "o"), keyDown("Space", " "), keyDown("KeyN", "n")}) {
+    for (const KeyboardEvent& event : keyboardEventsFrom(down)) keyTranslator.handle(event);
+    for (const KeyboardEvent& event :
+         keyboardEventsFrom(domEvent(DomKeyEvent::Kind::keyUp, down.code, down.key))) {
+      keyTranslator.handle(event);
+    }
+  }
+  EXPECT_EQ(soft.typed, (std::vector<int>{'G', 'o', ' ', 'n'}));
+  EXPECT_EQ(soft.hits, keys.hits);
 }
 
 }  // namespace

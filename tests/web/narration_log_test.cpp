@@ -14,7 +14,6 @@
 
 #include "adventure/texts.hpp"
 #include "console/narrator.hpp"
-#include "hosts/web/changed_area.hpp"
 #include "tests/adventure/game_session.hpp"
 
 namespace ravenmoor {
@@ -180,29 +179,6 @@ TEST(NarrationLog, OnlyWholeLinesEnterTheLog) {
     if (!update) continue;
     EXPECT_EQ(update->replace, entry.update->replace);
     EXPECT_EQ(update->lines, entry.update->lines);
-  }
-}
-
-TEST(ChangedArea, TheSmallestRectangleAroundEveryChangedPixel) {
-  const std::vector<std::uint8_t> blank(kScreenWidthPx * kScreenHeightPx, 0);
-  EXPECT_EQ(changedArea({}, blank), (PixelArea{0, 0, kScreenWidthPx, kScreenHeightPx}));
-  EXPECT_EQ(changedArea(blank, blank), std::nullopt);
-  struct Case {
-    const char* name;
-    std::vector<std::pair<int, int>> changed;  // x, y
-    PixelArea area;
-  };
-  const std::vector<Case> cases = {
-      {"one pixel", {{5, 7}}, {5, 7, 1, 1}},
-      {"the corners", {{0, 0}, {639, 479}}, {0, 0, 640, 480}},
-      {"two rows apart", {{100, 20}, {40, 35}, {70, 30}}, {40, 20, 61, 16}},
-      {"the last pixel of a row", {{639, 16}}, {639, 16, 1, 1}},
-  };
-  for (const Case& entry : cases) {
-    SCOPED_TRACE(entry.name);
-    std::vector<std::uint8_t> after = blank;
-    for (const auto& [x, y] : entry.changed) after[y * kScreenWidthPx + x] = 15;
-    EXPECT_EQ(changedArea(blank, after), entry.area);
   }
 }
 

@@ -746,6 +746,320 @@ class PageTest(unittest.TestCase):
                                       % json.dumps(INTRODUCTION))
                 self.assert_no_page_errors()
 
+    # --- on phones and tablets ---
+
+    def open_on_touch(self, width, height, query=""):
+        """The page on a phone or tablet of width x height CSS px at 3 device pixels each, upright
+        when it is taller than wide, with touch."""
+        upright = height >= width
+        self.browser.events.clear()
+        self.browser.call("Emulation.setDeviceMetricsOverride", width=width, height=height,
+                          deviceScaleFactor=3, mobile=True, screenOrientation={
+                              "type": "portraitPrimary" if upright else "landscapePrimary",
+                              "angle": 0 if upright else 90})
+        self.browser.call("Emulation.setTouchEmulationEnabled", enabled=True, maxTouchPoints=5)
+        self.addCleanup(self.browser.call, "Emulation.setTouchEmulationEnabled", enabled=False)
+        self.browser.navigate(self.server.address + "index.html" + query)
+        self.browser.wait_for("document.readyState === 'complete' && "
+                              "typeof Module !== 'undefined' && Module.calledRun === true")
+        self.browser.evaluate(KEEP_LOG_LINES)
+
+    def box(self, element_id):
+        return self.browser.evaluate("(() => { const r = document.getElementById(%r)"
+                                     ".getBoundingClientRect(); return [r.left, r.top, r.right,"
+                                     " r.bottom]; })()" % element_id)
+
+    def tap_on(self, element_id):
+        left, top, right, bottom = self.box(element_id)
+        self.browser.tap((left + right) / 2, (top + bottom) / 2)
+
+    def test_on_a_phone_a_tap_passes_the_introduction_and_opens_the_soft_keyboard(self):
+        for place in ("screen", "log"):
+            with self.subTest(tapped=place):
+                self.open_on_touch(390, 844)
+                self.browser.wait_for("document.getElementById('log').innerText.includes(%s)"
+                                      % json.dumps(INTRODUCTION))
+                self.tap_on(place)
+                self.browser.wait_for("document.getElementById('log').innerText"
+                                      ".includes('If you are stuck just type HELP.')")
+                # The keyboard's focus is on a real text field, on screen, that a soft keyboard
+                # types into as it is
+                field = self.browser.evaluate("""(() => { const field = document.activeElement;
+                  const r = field.getBoundingClientRect(); const style = getComputedStyle(field);
+                  return { id: field.id, tag: field.tagName, type: field.type,
+                    attributes: ['autocapitalize', 'autocorrect', 'autocomplete', 'spellcheck',
+                                 'enterkeyhint', 'inputmode'].map(a => field.getAttribute(a)),
+                    box: [r.left, r.top, r.right, r.bottom],
+                    shown: style.display !== 'none' && style.visibility === 'visible' &&
+                           style.opacity !== '0' }; })()""")
+                self.assertEqual((field["id"], field["tag"], field["type"]),
+                                 ("typing", "INPUT", "text"))
+                self.assertEqual(field["attributes"], ["off", "off", "off", "false", "go", None])
+                self.assertTrue(field["shown"])
+                left, top, right, bottom = field["box"]
+                self.assertTrue(0 <= left < right <= 390 and 0 <= top < bottom <= 844, field)
+                self.assertGreaterEqual(bottom - top, 24)
+                # A tap at the prompt presses no key: the line stays empty
+                told = self.lines_told()
+                self.tap_on("screen")
+                self.browser.soft_commit("look")
+                self.browser.soft_key("Enter", 13)
+                self.browser.wait_for("window.logLines.slice(%d).includes('> LOOK')" % told)
+                self.assertEqual(self.browser.evaluate("document.activeElement.id"), "typing")
+                self.assert_no_page_errors()
+
+    def test_a_whole_game_typed_on_a_soft_keyboard_wins(self):
+        # The ways a soft keyboard sends a command: a letter at a time, a word composed and
+        # committed, words committed by a space, a slip mended with its deletion key
+        def letters(command):
+            for letter in command:
+                self.browser.soft_commit(letter)
+
+        def composed(command):
+            for word in command.split(" "):
+                self.browser.soft_compose(word)
+                self.browser.soft_commit(word + " " if word != command.split(" ")[-1] else word)
+
+        def mended(command):
+            self.browser.soft_commit("q")
+            self.browser.soft_key("Backspace", 8)
+            letters(command)
+
+        ways = [letters, composed, mended, composed, letters, mended, composed, composed]
+        commands = ROUTE_TO_LAIR + ["use stake"]
+        self.open_on_touch(390, 844)
+        self.tap_on("screen")
+        self.browser.wait_for("document.getElementById('log').innerText"
+                              ".includes('If you are stuck just type HELP.')")
+        for command, way in zip(commands, ways):
+            told = self.lines_told()
+            way(command)
+            # The field never holds a word the game has taken
+            self.assertEqual(self.browser.evaluate("document.getElementById('typing').value"),
+                             "")
+            self.browser.soft_key("Enter", 13)
+            echo = PROMPT + command.upper()
+            self.browser.wait_for("window.logLines.slice(%d).some(line => line !== %s && "
+                                  "!/^\\d+ (minutes?|seconds) left$/.test(line))"
+                                  % (told, json.dumps(echo)))
+        # Each character reached the game once: the commands are echoed as they were typed
+        told = self.browser.evaluate("window.logLines")
+        self.assertEqual([line for line in told if line.startswith(PROMPT)],
+                         [PROMPT + command.upper() for command in commands])
+        self.assertIn("Ways out: west.", told)
+        # The ending's screens each pass with a tap
+        for _ in range(12):
+            if self.browser.evaluate("window.ravenmoorState.ended"):
+                break
+            count = self.lines_told()
+            self.tap_on("log")
+            self.browser.wait_for("window.ravenmoorState.ended || window.logLines.length > %d"
+                                  % count)
+        self.assert_ended_as_native(self.download_and_replay_natively())
+        self.assertEqual(self.browser.evaluate("window.ravenmoorState.status"), 0)
+        self.assert_no_page_errors()
+
+    def test_the_text_view_and_the_picture_on_phones_and_tablets(self):
+        # The text view is the live region: one of it, in text of at least 16 CSS px that grows
+        # with the browser's font size, the picture scaled to fit with sharp pixels
+        sizes = [(390, 844), (844, 390), (768, 1024), (1024, 768), (360, 640)]
+        for width, height in sizes:
+            for font_size in (16, 24):
+                with self.subTest(width=width, height=height, font=font_size):
+                    self.browser.call("Page.setFontSizes", fontSizes={"standard": font_size})
+                    self.addCleanup(self.browser.call, "Page.setFontSizes",
+                                    fontSizes={"standard": 16})
+                    self.open_on_touch(width, height)
+                    self.tap_on("screen")
+                    self.browser.wait_for("document.getElementById('log').innerText"
+                                          ".includes('If you are stuck just type HELP.')")
+                    self.check_touch_layout(width, height, font_size)
+                    self.assert_no_page_errors()
+
+    def check_touch_layout(self, width, height, font_size):
+        view = self.browser.evaluate("""(() => { const log = document.getElementById('log');
+          const style = getComputedStyle(log);
+          return { regions: document.querySelectorAll('[aria-live], [role=log]').length,
+                   role: log.getAttribute('role'), font: parseFloat(style.fontSize),
+                   rendering: getComputedStyle(document.getElementById('screen')).imageRendering,
+                   scroll: [document.documentElement.scrollWidth,
+                            document.documentElement.scrollHeight],
+                   newest: log.lastElementChild.getBoundingClientRect().bottom }; })()""")
+        self.assertEqual(view["regions"], 1, "one live region, not two")
+        self.assertEqual(view["role"], "log")
+        # Sharp: either keyword scales by the nearest pixel in this browser
+        self.assertIn(view["rendering"], ("pixelated", "crisp-edges"))
+        self.assertEqual(view["scroll"], [width, height], "the page is larger than the screen")
+        picture = self.box("screen")
+        picture_wide, picture_high = picture[2] - picture[0], picture[3] - picture[1]
+        self.assertAlmostEqual(picture_wide * 3, picture_high * 4, delta=4 / 3)
+        controls = self.box("bar")
+        if height >= width:
+            # Upright: the picture at the screen's width on top, the text view under it down to
+            # the controls, its newest line in sight
+            self.assertAlmostEqual(picture_wide, width, delta=1 / 3)
+            self.assertEqual(picture[1], 0)
+            text = self.box("log")
+            self.assertAlmostEqual(text[1], picture[3], delta=1 / 3)
+            self.assertEqual((text[0], text[2]), (0, width))
+            self.assertAlmostEqual(text[3], controls[1], delta=1)
+            line = self.browser.evaluate(
+                "parseFloat(getComputedStyle(document.getElementById('log')).lineHeight)")
+            self.assertGreaterEqual(text[3] - text[1], 4 * line)
+            self.assertLessEqual(view["newest"], text[3] + 1)
+            self.assertAlmostEqual(controls[3], height, delta=1 / 3)
+            self.assertEqual(view["font"], font_size)
+        else:
+            # On its side: the picture as large as fits, the controls beside it or over its foot,
+            # the text view a button away, over the picture
+            self.assertAlmostEqual(picture_high, min(height, width * 3 / 4), delta=1 / 3)
+            self.assertTrue(self.browser.evaluate(
+                "document.getElementById('log').classList.contains('only-for-readers')"))
+            self.assertTrue(controls[0] >= picture[2] - 1 or
+                            (controls[3] <= picture[3] + 1 and controls[1] >= picture[1]))
+            self.tap_on("text-view")
+            text = self.browser.wait_for("(() => { const r = document.getElementById('log')"
+                                         ".getBoundingClientRect(); return r.width > 1 && "
+                                         "[r.left, r.top, r.right, r.bottom]; })()")
+            self.assertEqual(text, picture)
+            self.assertEqual(self.browser.evaluate(
+                "parseFloat(getComputedStyle(document.getElementById('log')).fontSize)"),
+                font_size)
+            self.assertEqual(self.browser.evaluate("document.activeElement.id"), "typing")
+            self.tap_on("text-view")
+            self.browser.wait_for("document.getElementById('log').classList"
+                                  ".contains('only-for-readers')")
+        left, top, right, bottom = self.box("typing")
+        self.assertTrue(0 <= left < right <= width and 0 <= top < bottom <= height)
+
+    def test_on_a_desktop_the_picture_fits_the_window_when_the_player_asks(self):
+        # A 1366 x 768 laptop: 640 x 480 in whole steps, nearly the window's height fitted
+        self.open(width=1366, height=768)
+        self.browser.evaluate("localStorage.removeItem('ravenmoor-fit')")
+        self.open(width=1366, height=768)
+        self.assertEqual(self.browser.evaluate("document.getElementById('screen').dataset.scale"),
+                         "1")
+        self.assertEqual(self.box("screen")[2:], [640 + 363, 480])
+        self.browser.evaluate("document.getElementById('fit').click()")
+        for opened in ("now", "on the next visit"):
+            with self.subTest(opened):
+                left, top, right, bottom = self.box("screen")
+                self.assertAlmostEqual((right - left) * 3, (bottom - top) * 4, delta=4)
+                self.assertGreater(bottom - top, 600)
+                self.assertLessEqual(self.box("bar")[3], 768)
+                self.assertEqual(self.browser.evaluate(
+                    "document.documentElement.scrollWidth"), 1366)
+                self.open(width=1366, height=768)
+        self.browser.evaluate("document.getElementById('fit').click()")
+        self.assertEqual(self.box("screen")[2:], [640 + 363, 480])
+        self.assert_no_page_errors()
+
+    # --- installed, and offline ---
+
+    def test_the_manifest_installs_the_game_with_its_own_icons(self):
+        self.open()
+        self.browser.wait_for("navigator.serviceWorker.controller !== null && navigator"
+                              ".serviceWorker.controller.scriptURL.endsWith('/service-worker.js')")
+        manifest = json.loads(self.browser.evaluate(
+            "fetch(document.querySelector('link[rel=manifest]').href).then(r => r.text())"))
+        self.assertEqual((manifest["name"], manifest["short_name"]), ("Ravenmoor", "Ravenmoor"))
+        # Relative, so that the site works from any folder
+        self.assertEqual((manifest["start_url"], manifest["scope"]), ("./", "./"))
+        self.assertIn(manifest["display"], ("standalone", "fullscreen"))
+        self.assertEqual((manifest["theme_color"], manifest["background_color"]),
+                         ("#000000", "#000000"))
+        icons = {(icon["sizes"], icon["purpose"]): icon["src"] for icon in manifest["icons"]}
+        self.assertEqual(set(icons), {("192x192", "any"), ("512x512", "any"),
+                                      ("512x512", "maskable")})
+        # Each the game's own icon, drawn at its size: the same 16 x 16 design in the game's
+        # colours, the maskable one at half the size in the middle, on black all round
+        def read_icon(src):
+            with open(os.path.join(SITE, src), "rb") as file:
+                return decode_png(file.read())
+
+        def design_of(icon, left, cell):
+            return [[tuple(icon.rows[left + y * cell + cell // 2][(left + x * cell + cell // 2) * 3:
+                                                                   (left + x * cell + cell // 2) * 3 + 3])
+                     for x in range(16)] for y in range(16)]
+
+        design = design_of(read_icon(icons[("192x192", "any")]), 0, 12)
+        self.assertEqual({colour for row in design for colour in row},
+                         {PALETTE[0], PALETTE[12], PALETTE[7]})
+        for (sizes, purpose), src in icons.items():
+            with self.subTest(src):
+                icon = read_icon(src)
+                size = int(sizes.split("x")[0])
+                self.assertEqual((icon.width, icon.height), (size, size))
+                if purpose == "any":
+                    self.assertEqual(design_of(icon, 0, size // 16), design)
+                else:
+                    self.assertEqual(design_of(icon, size // 4, size // 32), design)
+                    self.assertEqual(set(icon.rows[0]) | set(icon.rows[size // 4 - 1]) |
+                                     set(icon.rows[-1]), {0})
+        self.assertEqual(self.browser.call("Page.getInstallabilityErrors")["installabilityErrors"],
+                         [])
+        self.assert_no_page_errors()
+
+    def test_after_one_visit_the_game_plays_offline_and_a_new_site_replaces_the_old(self):
+        # The site in a folder of its own, as a host may serve it
+        folder = os.path.join(self.folder, "games", "ravenmoor")
+        os.makedirs(folder)
+        for name in os.listdir(SITE):
+            shutil.copy(os.path.join(SITE, name), folder)
+        address = self.server.address + "games/ravenmoor/"
+        self.browser.call("Network.enable")
+        self.addCleanup(self.browser.call, "Network.emulateNetworkConditions", offline=False,
+                        latency=0, downloadThroughput=-1, uploadThroughput=-1)
+        self.browser.events.clear()
+        self.browser.set_viewport(1024, 768, 1)
+        self.browser.navigate(address)
+        # This folder's worker, whatever other sites of the host keep
+        self.browser.wait_for("navigator.serviceWorker.controller && navigator.serviceWorker"
+                              ".controller.scriptURL === %s" % json.dumps(address +
+                                                                          "service-worker.js"))
+        kept_here = "caches.keys().then(names => names.filter(name => name.startsWith(%s)))" \
+            % json.dumps("ravenmoor " + address + " ")
+        self.assertEqual(len(self.browser.evaluate(kept_here)), 1)
+        for query in ("", "index.html?pace=max"):
+            with self.subTest("offline", address=query):
+                # No network, and nothing in the browser's own cache
+                self.browser.call("Network.clearBrowserCache")
+                self.browser.call("Network.emulateNetworkConditions", offline=True, latency=0,
+                                  downloadThroughput=-1, uploadThroughput=-1)
+                self.browser.events.clear()
+                self.browser.navigate(address + query)
+                self.browser.wait_for("document.readyState === 'complete' && "
+                                      "typeof Module !== 'undefined' && Module.calledRun === true")
+                self.browser.evaluate(KEEP_LOG_LINES)
+                self.end_at_prompt_after_introduction()
+                self.enter("s")
+                self.assert_no_page_errors()
+        # A new version of the site: the worker replaces the files and the old cache, and the
+        # page that was playing says so
+        self.browser.call("Network.emulateNetworkConditions", offline=False, latency=0,
+                          downloadThroughput=-1, uploadThroughput=-1)
+        worker = os.path.join(folder, "service-worker.js")
+        with open(worker) as file:
+            text = file.read()
+        with open(worker, "w") as file:
+            file.write(text.replace('const kVersion = "', 'const kVersion = "newer-', 1))
+        with open(os.path.join(folder, "index.html"), "a") as file:
+            file.write("<!-- newer -->\n")
+        self.browser.navigate(address)
+        self.browser.wait_for("document.readyState === 'complete'")
+        self.browser.evaluate("navigator.serviceWorker.getRegistration().then(r => r.update())")
+        self.browser.wait_for("window.ravenmoorState.updateReady", timeout=30)
+        self.assertTrue(self.browser.evaluate(
+            "!document.getElementById('update-ready').hidden && "
+            "getComputedStyle(document.getElementById('message')).visibility === 'visible'"))
+        kept = self.browser.wait_for(kept_here + ".then(names => names.length === 1 && names)")
+        self.assertTrue(kept[0].startswith("ravenmoor " + address + " newer-"), kept)
+        self.browser.navigate(address)
+        self.browser.wait_for("document.readyState === 'complete'")
+        self.assertTrue(self.browser.evaluate(
+            "fetch('index.html').then(r => r.text()).then(t => t.includes('<!-- newer -->'))"))
+        self.assert_no_page_errors()
+
 
 class Png:
     def __init__(self, width, height, rows):

@@ -12,7 +12,7 @@
 #include <vector>
 
 #include "console/picture.hpp"
-#include "hosts/window/changed_bands.hpp"
+#include "host_kit/picture_diff.hpp"
 
 namespace ravenmoor {
 namespace {

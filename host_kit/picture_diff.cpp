@@ -1,4 +1,4 @@
-#include "hosts/window/changed_bands.hpp"
+#include "host_kit/picture_diff.hpp"
 
 #include <algorithm>
 #include <cstring>
@@ -29,6 +29,19 @@ void takeChangedBands(std::uint8_t* shown, const std::uint8_t* next, std::vector
       bands.push_back({y, 1, first, last - first + 1});
     }
   }
+}
+
+std::optional<PixelArea> boundsOf(const std::vector<RowBand>& bands) {
+  if (bands.empty()) return std::nullopt;
+  int left = kScreenWidthPx;
+  int right = 0;
+  for (const RowBand& band : bands) {
+    left = std::min(left, band.firstColumn);
+    right = std::max(right, band.firstColumn + band.columnCount);
+  }
+  const int top = bands.front().firstRow;
+  const int bottom = bands.back().firstRow + bands.back().rowCount;
+  return PixelArea{left, top, right - left, bottom - top};
 }
 
 }  // namespace ravenmoor

@@ -1,0 +1,53 @@
+// The game's window on Windows: opens the window titled "Untitled" whose client area is a
+// whole-number multiple of 640 x 480 and cannot be resized, switches it to a borderless window
+// over its monitor and back (the screen's mode is never changed), and hands its messages to
+// whoever handles them. Window's thread only.
+#pragma once
+
+#include <windows.h>
+
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+
+#include "host_kit/window_scale.hpp"
+
+namespace ravenmoor {
+
+// The window's own title.
+inline constexpr const wchar_t* kWindowsWindowTitle = L"Untitled";
+
+class GameWindow {
+ public:
+  // What the window does with a message; nothing leaves it to the system's default.
+  using MessageHandler = std::function<std::optional<LRESULT>(UINT, WPARAM, LPARAM)>;
+
+  // Opens and shows the window, black, at the scale the options and the desktop ask for (one
+  // line on standard error when that scale had to be lowered to fit), over its monitor when
+  // asked; nothing, with the reason in whyNot, when that fails.
+  static std::unique_ptr<GameWindow> open(const WindowOptions& options, std::string& whyNot);
+  ~GameWindow();
+  GameWindow(const GameWindow&) = delete;
+  GameWindow& operator=(const GameWindow&) = delete;
+
+  HWND handle() const { return window_; }
+  // From now on, messages go to handler first.
+  void handleMessagesWith(MessageHandler handler) { handler_ = std::move(handler); }
+  // Between the window at its own size and place and a borderless one over its monitor.
+  void toggleFullscreen();
+  int scale() const { return scale_; }
+
+ private:
+  GameWindow(int scale) : scale_(scale) {}
+  static LRESULT CALLBACK procedure(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
+  void coverMonitor(bool cover);
+
+  HWND window_ = nullptr;
+  const int scale_;
+  bool fullscreen_ = false;
+  RECT windowedRect_{};  // where the window stood before it covered its monitor
+  MessageHandler handler_;
+};
+
+}  // namespace ravenmoor

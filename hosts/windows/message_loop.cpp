@@ -1,0 +1,157 @@
+#include "hosts/windows/message_loop.hpp"
+
+#include <algorithm>
+#include <cmath>
+
+#include "host_kit/host_loop_step.hpp"
+
+namespace ravenmoor {
+
+namespace {
+
+// A close the game has not honoured within this long ends the process all the same.
+constexpr double kCloseLimitMs = 250;
+
+bool down(int virtualKey) { return GetKeyState(virtualKey) < 0; }
+bool toggledOn(int virtualKey) { return (GetKeyState(virtualKey) & 1) != 0; }
+
+HeldModifiers heldModifiers() {
+  HeldModifiers held;
+  held.shift = down(VK_SHIFT);
+  held.ctrl = ctrlHeld(down(VK_LCONTROL), down(VK_RCONTROL), down(VK_RMENU));
+  held.alt = down(VK_MENU);
+  return held;
+}
+
+// The character the layout puts on the key without Shift; a dead key's comes with a flag.
+char32_t layoutKeyOf(WPARAM virtualKey) {
+  const UINT mapped = MapVirtualKeyW(static_cast<UINT>(virtualKey), MAPVK_VK_TO_CHAR);
+  return static_cast<char32_t>(mapped & 0x7FFFFFFF);
+}
+
+}  // namespace
+
+MessageLoop::MessageLoop(ConsoleForHosts& console, WindowsHost& host, GameWindow& window,
+                         GdiPresenter& presenter, const GameThread& game)
+    : console_(console),
+      host_(host),
+      window_(window),
+      presenter_(presenter),
+      game_(game),
+      keys_(console, toggledOn(VK_CAPITAL), toggledOn(VK_NUMLOCK)) {
+  window_.handleMessagesWith([this](UINT message, WPARAM wParam, LPARAM lParam) {
+    return handle(message, wParam, lParam);
+  });
+}
+
+MessageLoop::~MessageLoop() { window_.handleMessagesWith(nullptr); }
+
+void MessageLoop::run() {
+  HostLoopStep step(console_);
+  const HANDLE wake = host_.mainThreadWakeEvent();
+  while (!game_.ended()) {
+    const double nowMs = host_.steadyMs();
+    int timeoutMs = step.waitMs(nowMs);
+    if (closeAskedAtMs_) {
+      const double leftMs = *closeAskedAtMs_ + kCloseLimitMs - nowMs;
+      // The game did not end in time (something holds it): the close wins.
+      if (leftMs <= 0) TerminateProcess(GetCurrentProcess(), 0);
+      const int limitMs = static_cast<int>(std::ceil(leftMs));
+      timeoutMs = timeoutMs < 0 ? limitMs : std::min(timeoutMs, limitMs);
+    }
+    MsgWaitForMultipleObjectsEx(1, &wake, timeoutMs < 0 ? INFINITE : DWORD(timeoutMs), QS_ALLINPUT,
+                                MWMO_INPUTAVAILABLE);
+    MSG message;
+    while (PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE) != 0) {
+      TranslateMessage(&message);
+      DispatchMessageW(&message);
+    }
+    step.run(host_.steadyMs(), host_.takePresentedPicture(),
+             [this](const Picture& picture) { presenter_.show(window_.handle(), picture); });
+  }
+  host_.stopTakingPictures();
+}
+
+void MessageLoop::closeRequested() {
+  console_.closeRequested();
+  if (!closeAskedAtMs_) closeAskedAtMs_ = host_.steadyMs();
+}
+
+void MessageLoop::translate(const KeyboardEvent& event) {
+  if (keys_.handle(event) == PlatformAction::toggleFullscreen) window_.toggleFullscreen();
+  // Ctrl+Break goes to the console through the translator; the close limit starts with it.
+  if (console_.closeWasRequested() && !closeAskedAtMs_) closeAskedAtMs_ = host_.steadyMs();
+}
+
+void MessageLoop::handleKey(UINT message, WPARAM wParam, LPARAM lParam) {
+  const bool keyDown = message == WM_KEYDOWN || message == WM_SYSKEYDOWN;
+  const char32_t layoutKey = keyDown ? layoutKeyOf(wParam) : 0;
+  if (const std::optional<KeyboardEvent> event =
+          keyEventOf(message, wParam, lParam, heldModifiers(), layoutKey)) {
+    translate(*event);
+  }
+}
+
+std::optional<LRESULT> MessageLoop::handle(UINT message, WPARAM wParam, LPARAM lParam) {
+  switch (message) {
+    case WM_KEYDOWN:
+    case WM_KEYUP:
+      handleKey(message, wParam, lParam);
+      return 0;
+    case WM_SYSKEYDOWN:
+      handleKey(message, wParam, lParam);
+      // Alt+F4 closes, as everywhere on Windows; other Alt keys open no menu.
+      if (wParam == VK_F4) return std::nullopt;
+      return 0;
+    case WM_SYSKEYUP:
+      handleKey(message, wParam, lParam);
+      return 0;
+    case WM_CHAR:
+    case WM_SYSCHAR:
+      if (const std::optional<KeyboardEvent> text = text_.unit(static_cast<char16_t>(wParam))) {
+        translate(*text);
+      }
+      // Returned for WM_SYSCHAR too: the system would beep at an Alt key it has no menu for.
+      return 0;
+    case WM_SETFOCUS: {
+      KeyboardEvent gained;
+      gained.kind = KeyboardEvent::Kind::focusGained;
+      gained.capsLockOn = toggledOn(VK_CAPITAL);
+      gained.numLockOn = toggledOn(VK_NUMLOCK);
+      translate(gained);
+      return 0;
+    }
+    case WM_KILLFOCUS: {
+      KeyboardEvent lost;
+      lost.kind = KeyboardEvent::Kind::focusLost;
+      translate(lost);
+      return 0;
+    }
+    case WM_SYSCOMMAND:
+      // Alt or F10 alone would take the keyboard into the window menu.
+      if ((wParam & 0xFFF0) == SC_KEYMENU) return 0;
+      return std::nullopt;
+    case WM_CLOSE:
+      // The window goes with the process; the game ends at its next console call.
+      closeRequested();
+      return 0;
+    case WM_ERASEBKGND:
+      return 1;
+    case WM_PAINT: {
+      PAINTSTRUCT paint;
+      HDC dc = BeginPaint(window_.handle(), &paint);
+      RECT client{};
+      GetClientRect(window_.handle(), &client);
+      presenter_.paint(dc, client.right - client.left, client.bottom - client.top);
+      EndPaint(window_.handle(), &paint);
+      return 0;
+    }
+    case WM_DPICHANGED:
+      // The scale stays the one chosen at the start: the window keeps its size.
+      return 0;
+    default:
+      return std::nullopt;
+  }
+}
+
+}  // namespace ravenmoor

@@ -1,0 +1,66 @@
+#include "hosts/windows/run_in_windows_window.hpp"
+
+#include <windows.h>
+// After windows.h, which it needs.
+#include <timeapi.h>
+
+#include <cstdio>
+#include <memory>
+#include <string>
+
+#include "host_kit/game_thread.hpp"
+#include "host_kit/program_name.hpp"
+#include "hosts/windows/game_window.hpp"
+#include "hosts/windows/gdi_presenter.hpp"
+#include "hosts/windows/message_loop.hpp"
+#include "hosts/windows/windows_host.hpp"
+
+namespace ravenmoor {
+
+namespace {
+
+// The system's timer ticks every 15.6 ms unless a program asks for more: the console's short
+// sleeps (a pacing step of a few milliseconds) would then last a whole tick.
+class FineTimer {
+ public:
+  FineTimer() : granted_(timeBeginPeriod(1) == TIMERR_NOERROR) {}
+  ~FineTimer() {
+    if (granted_) timeEndPeriod(1);
+  }
+  FineTimer(const FineTimer&) = delete;
+  FineTimer& operator=(const FineTimer&) = delete;
+
+ private:
+  const bool granted_;
+};
+
+int cannotOpen(const std::string& reason, const std::string& otherWayToPlay) {
+  const std::string offer = otherWayToPlay.empty() ? "" : " (" + otherWayToPlay + ")";
+  std::fprintf(stderr, "%scannot open the game window: %s%s\n", messagePrefix().c_str(),
+               reason.c_str(), offer.c_str());
+  return 1;
+}
+
+}  // namespace
+
+int runInWindowsWindow(const std::function<void(Console&)>& gameMain,
+                       const WindowOptions& options) {
+  const FineTimer fineTimer;
+  WindowsHost host;
+  Console console(host);
+  std::string whyNot;
+  std::unique_ptr<GameWindow> window = GameWindow::open(options, whyNot);
+  if (!window) return cannotOpen(whyNot, options.otherWayToPlay);
+  GdiPresenter presenter;
+  // The game starts once the window is open, so nothing it does happens for a game that never
+  // shows.
+  const std::unique_ptr<GameThread> game = GameThread::start(
+      console, gameMain, [&host] { host.wakeMainThread(); }, whyNot);
+  if (!game) return GameThread::cannotStart(whyNot);
+  MessageLoop(console, host, *window, presenter, *game).run();
+  game->join();
+  window.reset();
+  return game->exitStatus();
+}
+
+}  // namespace ravenmoor

@@ -1,0 +1,387 @@
+#!/usr/bin/env python3
+"""The Windows program's window under wine, on an X server of the test's own (Xvfb): it opens
+titled "Untitled" with a 640 x 480 client area, a whole game typed with real X key events
+(XTEST, through xdotool) shows the shared whole-game fixture's screens one by one, the victory's
+last screen is the same picture the Linux program replays, and the last key, the close request
+and Ctrl+Break each end the program with status 0.
+
+Usage: window_test.py PROGRAM.exe LINUX_PROGRAM
+The wine prefix is the caller's (WINEPREFIX); it should exist already. Prints how long each
+part took; asserts on no time, only waits a bounded while for what must come.
+"""
+
+import ctypes
+import ctypes.util
+import os
+import re
+import struct
+import subprocess
+import sys
+import tempfile
+import time
+import zlib
+
+SOURCE = os.path.normpath(os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", ".."))
+FIXTURE = os.path.join(SOURCE, "tests", "support", "whole_game_fixture.txt")
+GLYPHS = os.path.join(SOURCE, "console", "glyph_data.inc")
+VICTORY = os.path.join(SOURCE, "tests", "recordings", "victory.jsonl")
+WINE = "/usr/lib/wine/wine64"
+WIDTH, HEIGHT, COLUMNS, ROWS = 640, 480, 80, 30
+# The running countdown, which differs from run to run: row 2, columns 32 to 42.
+COUNTDOWN_ROW, COUNTDOWN_START, COUNTDOWN_WIDTH = 1, 31, 11
+COUNTDOWN = re.compile(r" *-?\d+: ?\d+\.\d{3}")
+# Bounds on waiting for what must come; generous, since a loaded machine is slow, and never a
+# measure of speed.
+PATIENCE_S = 20.0
+
+failures = []
+
+
+def check(condition, message):
+    if not condition:
+        failures.append(message)
+        print("FAILED: " + message, flush=True)
+    return condition
+
+
+# --- the X server, read through the X library itself ------------------------------------------
+
+class XImage(ctypes.Structure):
+    _fields_ = [("width", ctypes.c_int), ("height", ctypes.c_int), ("xoffset", ctypes.c_int),
+                ("format", ctypes.c_int), ("data", ctypes.POINTER(ctypes.c_ubyte)),
+                ("byte_order", ctypes.c_int), ("bitmap_unit", ctypes.c_int),
+                ("bitmap_bit_order", ctypes.c_int), ("bitmap_pad", ctypes.c_int),
+                ("depth", ctypes.c_int), ("bytes_per_line", ctypes.c_int),
+                ("bits_per_pixel", ctypes.c_int), ("red_mask", ctypes.c_ulong),
+                ("green_mask", ctypes.c_ulong), ("blue_mask", ctypes.c_ulong)]
+
+
+class XClientMessage(ctypes.Structure):
+    _fields_ = [("type", ctypes.c_int), ("serial", ctypes.c_ulong), ("send_event", ctypes.c_int),
+                ("display", ctypes.c_void_p), ("window", ctypes.c_ulong),
+                ("message_type", ctypes.c_ulong), ("format", ctypes.c_int),
+                ("data", ctypes.c_long * 5)]
+
+
+class XEvent(ctypes.Union):
+    _fields_ = [("xclient", XClientMessage), ("pad", ctypes.c_long * 24)]
+
+
+class XWindowAttributes(ctypes.Structure):
+    _fields_ = [("x", ctypes.c_int), ("y", ctypes.c_int), ("width", ctypes.c_int),
+                ("height", ctypes.c_int), ("rest", ctypes.c_char * 256)]
+
+
+class X:
+    def __init__(self, display_name):
+        self.lib = ctypes.CDLL(ctypes.util.find_library("X11") or "libX11.so.6")
+        self.lib.XOpenDisplay.restype = ctypes.c_void_p
+        self.lib.XGetImage.restype = ctypes.POINTER(XImage)
+        self.lib.XGetImage.argtypes = [ctypes.c_void_p, ctypes.c_ulong, ctypes.c_int,
+                                       ctypes.c_int, ctypes.c_uint, ctypes.c_uint,
+                                       ctypes.c_ulong, ctypes.c_int]
+        self.lib.XInternAtom.restype = ctypes.c_ulong
+        self.lib.XInternAtom.argtypes = [ctypes.c_void_p, ctypes.c_char_p, ctypes.c_int]
+        self.lib.XSendEvent.argtypes = [ctypes.c_void_p, ctypes.c_ulong, ctypes.c_int,
+                                        ctypes.c_long, ctypes.POINTER(XEvent)]
+        self.lib.XGetWindowAttributes.argtypes = [ctypes.c_void_p, ctypes.c_ulong,
+                                                  ctypes.POINTER(XWindowAttributes)]
+        self.lib.XFlush.argtypes = [ctypes.c_void_p]
+        self.lib.XSync.argtypes = [ctypes.c_void_p, ctypes.c_int]
+        # A window that has gone is an error of the X library, not the end of the test.
+        self.handler = ctypes.CFUNCTYPE(ctypes.c_int, ctypes.c_void_p, ctypes.c_void_p)(
+            lambda display, event: 0)
+        self.lib.XSetErrorHandler(self.handler)
+        self.display = self.lib.XOpenDisplay(display_name.encode())
+        if not self.display:
+            raise RuntimeError("cannot open display " + display_name)
+
+    def size(self, window):
+        attributes = XWindowAttributes()
+        if not self.lib.XGetWindowAttributes(self.display, window, ctypes.byref(attributes)):
+            return None
+        return attributes.width, attributes.height
+
+    def capture(self, window):
+        """The window's 640 x 480 pixels as (r, g, b) rows, or None when it cannot be read."""
+        all_planes = 0xFFFFFFFF
+        z_pixmap = 2
+        image = self.lib.XGetImage(self.display, window, 0, 0, WIDTH, HEIGHT, all_planes, z_pixmap)
+        if not image:
+            return None
+        i = image.contents
+        if i.bits_per_pixel != 32:
+            raise RuntimeError("the test reads 32-bit pixels only")
+        raw = ctypes.string_at(i.data, i.bytes_per_line * HEIGHT)
+        rows = []
+        for y in range(HEIGHT):
+            line = raw[y * i.bytes_per_line: y * i.bytes_per_line + WIDTH * 4]
+            rows.append([(line[x * 4 + 2], line[x * 4 + 1], line[x * 4]) for x in range(WIDTH)])
+        # XDestroyImage is a macro: the image's own destroy function is its first pointer after
+        # the fields above; left to the process's end instead, as the test is short.
+        return rows
+
+    def request_close(self, window):
+        event = XEvent()
+        event.xclient.type = 33  # ClientMessage
+        event.xclient.window = window
+        event.xclient.message_type = self.lib.XInternAtom(self.display, b"WM_PROTOCOLS", 0)
+        event.xclient.format = 32
+        event.xclient.data[0] = self.lib.XInternAtom(self.display, b"WM_DELETE_WINDOW", 0)
+        event.xclient.data[1] = 0
+        self.lib.XSendEvent(self.display, window, 0, 0, ctypes.byref(event))
+        self.lib.XFlush(self.display)
+
+
+# --- pictures as text ------------------------------------------------------------------------
+
+def load_glyphs():
+    """Each glyph's 16 rows of 8 pixels, as a tuple of row bytes, mapped to its character."""
+    glyphs = {}
+    for line in open(GLYPHS):
+        match = re.match(r"\{\{(.*)\}\},\s*// (\d+)", line)
+        if match:
+            rows = tuple(int(v, 16) for v in match.group(1).split(","))
+            glyphs[rows] = chr(int(match.group(2)))
+    return glyphs
+
+
+def cell_character(pixels, row, column, glyphs):
+    cell = [pixels[row * 16 + y][column * 8: column * 8 + 8] for y in range(16)]
+    colours = {p for line in cell for p in line}
+    if len(colours) == 1:
+        return " "
+    if len(colours) != 2:
+        return "?"
+    for ink in colours:
+        pattern = tuple(sum(0x80 >> x for x in range(8) if line[x] == ink) for line in cell)
+        if pattern in glyphs:
+            return glyphs[pattern]
+    return "?"
+
+
+def screen_rows(pixels, glyphs):
+    rows = ["".join(cell_character(pixels, r, c, glyphs) for c in range(COLUMNS)).rstrip()
+            for r in range(ROWS)]
+    countdown = rows[COUNTDOWN_ROW][COUNTDOWN_START: COUNTDOWN_START + COUNTDOWN_WIDTH]
+    if len(countdown) == COUNTDOWN_WIDTH and COUNTDOWN.fullmatch(countdown):
+        row = rows[COUNTDOWN_ROW]
+        rows[COUNTDOWN_ROW] = (row[:COUNTDOWN_START] + "#" * COUNTDOWN_WIDTH +
+                               row[COUNTDOWN_START + COUNTDOWN_WIDTH:])
+    return rows
+
+
+def load_fixture():
+    steps = []
+    for line in open(FIXTURE):
+        line = line.rstrip("\n")
+        if line.startswith("keys:"):
+            keys = line[line.index('"') + 1: line.rindex('"')].replace("\\n", "\n")
+            steps.append((keys, []))
+        elif line.startswith("|") and steps:
+            steps[-1][1].append(line[1:])
+    return steps
+
+
+def read_png(path):
+    """A palette PNG, as the screenshots are written, as (r, g, b) rows."""
+    data = open(path, "rb").read()
+    at, palette, compressed = 8, [], b""
+    while at < len(data):
+        length, kind = struct.unpack(">I4s", data[at: at + 8])
+        body = data[at + 8: at + 8 + length]
+        if kind == b"IHDR":
+            width, height, depth, colour_type = struct.unpack(">IIBB", body[:10])
+            if depth != 8 or colour_type != 3:
+                raise RuntimeError("the test reads 8-bit palette PNG files only")
+        elif kind == b"PLTE":
+            palette = [tuple(body[i: i + 3]) for i in range(0, length, 3)]
+        elif kind == b"IDAT":
+            compressed += body
+        at += 12 + length
+    raw = zlib.decompress(compressed)
+    rows, previous, stride = [], bytes(width), width + 1
+    for y in range(height):
+        kind, line = raw[y * stride], bytearray(raw[y * stride + 1: (y + 1) * stride])
+        for x in range(width):
+            left = line[x - 1] if x > 0 else 0
+            up = previous[x]
+            corner = previous[x - 1] if x > 0 else 0
+            if kind == 1:
+                line[x] = (line[x] + left) & 0xFF
+            elif kind == 2:
+                line[x] = (line[x] + up) & 0xFF
+            elif kind == 3:
+                line[x] = (line[x] + (left + up) // 2) & 0xFF
+            elif kind == 4:
+                p = left + up - corner
+                pa, pb, pc = abs(p - left), abs(p - up), abs(p - corner)
+                nearest = left if pa <= pb and pa <= pc else up if pb <= pc else corner
+                line[x] = (line[x] + nearest) & 0xFF
+        previous = bytes(line)
+        rows.append([palette[i] for i in line])
+    return rows
+
+
+# --- the program -----------------------------------------------------------------------------
+
+class Game:
+    def __init__(self, program, display):
+        self.started = time.monotonic()
+        environment = dict(os.environ, DISPLAY=display)
+        self.process = subprocess.Popen([WINE, program], env=environment,
+                                        stdout=subprocess.PIPE, stderr=subprocess.PIPE)
+        self.display = display
+        self.window = None
+
+    def find_window(self):
+        deadline = time.monotonic() + PATIENCE_S
+        while time.monotonic() < deadline and self.process.poll() is None:
+            found = subprocess.run(["xdotool", "search", "--onlyvisible", "--name", "^Untitled$"],
+                                   env=dict(os.environ, DISPLAY=self.display),
+                                   capture_output=True, text=True).stdout.split()
+            if found:
+                self.window = int(found[0])
+                return self.window
+            time.sleep(0.05)
+        return None
+
+    def xdotool(self, *arguments):
+        subprocess.run(["xdotool", *arguments], env=dict(os.environ, DISPLAY=self.display),
+                       check=True)
+
+    def wait_for_exit(self):
+        try:
+            return self.process.wait(timeout=PATIENCE_S)
+        except subprocess.TimeoutExpired:
+            self.process.kill()
+            self.process.wait()
+            return None
+
+    def end(self):
+        if self.process.poll() is None:
+            self.process.kill()
+            self.process.wait()
+
+
+def wait_for_screen(x, window, glyphs, wanted):
+    deadline = time.monotonic() + PATIENCE_S
+    rows, pixels = None, None
+    while time.monotonic() < deadline:
+        pixels = x.capture(window)
+        if pixels is not None:
+            rows = screen_rows(pixels, glyphs)
+            if rows == wanted:
+                return rows, pixels
+        time.sleep(0.05)
+    return rows, pixels
+
+
+def difference(wanted, shown):
+    lines = []
+    for i in range(ROWS):
+        want = wanted[i] if i < len(wanted) else "<none>"
+        got = shown[i] if shown and i < len(shown) else "<none>"
+        lines.append("%2d %s|%s" % (i + 1, " " if want == got else "-", want))
+        if want != got:
+            lines.append("%2d +|%s" % (i + 1, got))
+    return "\n".join(lines)
+
+
+def whole_game(program, linux_program, x, display, glyphs):
+    game = Game(program, display)
+    try:
+        window = game.find_window()
+        if not check(window is not None, "no window titled \"Untitled\" appeared"):
+            return
+        print("-- the window appeared %.2f s after the start" % (time.monotonic() - game.started))
+        check(x.size(window) == (WIDTH, HEIGHT),
+              "the window's client area is %s, not 640 x 480" % (x.size(window),))
+        game.xdotool("windowfocus", "--sync", str(window))
+        steps = load_fixture()
+        final_pixels = None
+        started = time.monotonic()
+        for number, (keys, screen) in enumerate(steps):
+            time.sleep(0.25)  # a key wait begins once its screen stands
+            for key in keys:
+                if key == "\n":
+                    game.xdotool("key", "Return")
+                else:
+                    game.xdotool("type", key)
+            if not screen:
+                continue
+            shown, pixels = wait_for_screen(x, window, glyphs, screen)
+            if not check(shown == screen, "step %d (keys %r) did not show its screen:\n%s" %
+                         (number, keys, difference(screen, shown))):
+                return
+            final_pixels = pixels
+        print("-- the whole game took %.1f s" % (time.monotonic() - started))
+        status = game.wait_for_exit()
+        check(status == 0, "the last key ended the program with status %s" % status)
+        with tempfile.TemporaryDirectory() as folder:
+            screenshot = os.path.join(folder, "victory.png")
+            subprocess.run([linux_program, "--replay", VICTORY, "--headless", "--screenshot",
+                            screenshot], check=True, capture_output=True)
+            linux = read_png(screenshot)
+        check(linux == final_pixels,
+              "the victory's last screen differs from the Linux program's replay of it")
+    finally:
+        game.end()
+
+
+def ended_by(program, x, display, glyphs, what, act):
+    game = Game(program, display)
+    try:
+        window = game.find_window()
+        if not check(window is not None, "no window appeared for the " + what):
+            return
+        # The introduction stands: the game waits for a key.
+        steps = load_fixture()
+        wait_for_screen(x, window, glyphs, steps[0][1])
+        game.xdotool("windowfocus", "--sync", str(window))
+        asked = time.monotonic()
+        act(game, window)
+        status = game.wait_for_exit()
+        ended_ms = (time.monotonic() - asked) * 1000
+        if check(status == 0, "the %s ended the program with status %s" % (what, status)):
+            print("-- the %s ended the program in %.0f ms (wine's process end included)" %
+                  (what, ended_ms))
+    finally:
+        game.end()
+
+
+def main():
+    program, linux_program = sys.argv[1], sys.argv[2]
+    if not check(os.access(linux_program, os.X_OK),
+                 "the Linux program %s is needed for its screens: build it first" % linux_program):
+        return 1
+    xvfb_read, xvfb_write = os.pipe()
+    xvfb = subprocess.Popen(["Xvfb", "-displayfd", str(xvfb_write), "-screen", "0",
+                             "1024x768x24", "-nolisten", "tcp"],
+                            pass_fds=[xvfb_write], stderr=subprocess.DEVNULL)
+    os.close(xvfb_write)
+    number = os.read(xvfb_read, 32).decode().strip()
+    os.close(xvfb_read)
+    display = ":" + number
+    try:
+        x = X(display)
+        glyphs = load_glyphs()
+        started = time.monotonic()
+        whole_game(program, linux_program, x, display, glyphs)
+        ended_by(program, x, display, glyphs, "close request",
+                 lambda game, window: x.request_close(window))
+        ended_by(program, x, display, glyphs, "Ctrl+Break",
+                 lambda game, window: game.xdotool("key", "ctrl+Break"))
+        print("-- the window tests took %.1f s" % (time.monotonic() - started))
+    finally:
+        xvfb.terminate()
+        xvfb.wait()
+    if failures:
+        print("%d window test(s) failed" % len(failures))
+        return 1
+    print("the window tests passed")
+    return 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())

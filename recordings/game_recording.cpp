@@ -1,26 +1,17 @@
 #include "recordings/game_recording.hpp"
 
 #include <cstdio>
-#include <ctime>
 #include <utility>
 
 #include "console/printable_text.hpp"
 #include "host_kit/forced_exit.hpp"
 #include "host_kit/steady_clock_host.hpp"
-#include "recordings/kept_games.hpp"
 
 namespace ravenmoor {
 
 namespace {
 
 constexpr const char* kNoFirstLine = "its first line could not be written";
-
-std::tm localTimeNow() {
-  const std::time_t now = std::time(nullptr);
-  std::tm local{};
-  localtime_r(&now, &local);
-  return local;
-}
 
 }  // namespace
 
@@ -45,35 +36,21 @@ std::function<void(Console&)> GameRecording::game(std::function<void(Console&)> 
 }
 
 void GameRecording::begin(Console& console) {
+  std::optional<PlannedFile> planned;
   if (const auto* file = std::get_if<RecordIntoFile>(&plan_)) {
-    std::string whyNot;
-    file_ = RecordingOutput::open(file->path, file->existing, whyNot);
-    if (!file_) {
-      whyNot_ = whyNot;
-      return;
-    }
-    startRecorder(
-        console,
-        messagePrefix_ + "the recording " + printable(file->path) + " could not be written whole: ",
-        kRecordingIncomplete);
+    planned = file->open(*file, messagePrefix_);
   } else if (const auto* kept = std::get_if<KeepInFolder>(&plan_)) {
-    if (!kept->folder) {
-      whyNot_ = kNoKeptGamesFolder;
+    planned = kept->open(*kept, messagePrefix_);
+  }
+  if (planned) {
+    if (!planned->file) {
+      whyNot_ = std::move(planned->whyNot);
       return;
     }
-    KeptGameFile made = makeKeptGame(*kept->folder, localTimeNow());
-    if (!made.file) {
-      whyNot_ = std::move(made.whyNot);
-      return;
-    }
-    file_ = std::move(made.file);
-    // A kept game that cannot be ended whole is said, and the status stays the game's own.
-    if (startRecorder(console,
-                      messagePrefix_ + "the kept game " + printable(file_->path()) +
-                          " could not be written whole: ",
-                      0)) {
-      pruneKeptGames(*kept->folder);
-    }
+    file_ = std::move(planned->file);
+    const bool started = startRecorder(console, planned->cutLine, planned->cutStatus);
+    planned->afterHeader(*file_, started);
+    if (!started) file_.reset();
   } else if (const auto* memory = std::get_if<RecordInMemory>(&plan_)) {
     recorder_.emplace(
         memory_, RecordingHeader{.gameVersion = gameVersion_, .timeOfDayMs = memory->timeOfDayMs});
@@ -94,8 +71,6 @@ bool GameRecording::startRecorder(Console& console, const std::string& cutLine, 
     whyNot_ = file_->failure().empty() ? kNoFirstLine : file_->failure();
     tail.disarm();
     recorder_.reset();
-    file_->discard();
-    file_.reset();
     return false;
   }
   console.attachAnswerSeam(&*recorder_);

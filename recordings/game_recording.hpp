@@ -32,15 +32,34 @@ inline constexpr const char* kNoKeptGamesFolder = "neither XDG_STATE_HOME nor HO
 
 // The game played with nothing recorded.
 struct PlayUnrecorded {};
+
+// The file a file plan records into, had on the game's thread: the file, or why not (whyNot is
+// empty exactly when file is there); the line a forced end of the process says when it cuts the
+// file short, with its status; and what is done once the header has been written to the file, or
+// has failed to be (the file is the plan's to take away then).
+struct PlannedFile {
+  std::unique_ptr<RecordingOutput> file;
+  std::string whyNot;
+  std::string cutLine;
+  int cutStatus = 0;
+  std::function<void(RecordingOutput& file, bool headerWritten)> afterHeader;
+};
+
 // Into the file at path, made (or, with ExistingFile::replace, taken over) and locked for the game.
 struct RecordIntoFile {
+  // Made in file_plans.cpp with the plan's opener: a program that records only into memory
+  // (the page) never makes a file plan, and so links no file code.
+  RecordIntoFile(std::string filePath, ExistingFile existingFile = ExistingFile::keep);
   std::string path;
-  ExistingFile existing = ExistingFile::keep;
+  ExistingFile existing;
+  PlannedFile (*open)(const RecordIntoFile& plan, const std::string& messagePrefix);
 };
 // Into a new file among the kept games in folder, pruned to the newest; no folder, or a file that
 // cannot be made, and the game is played all the same.
 struct KeepInFolder {
+  explicit KeepInFolder(std::optional<std::string> keptFolder);  // as RecordIntoFile's
   std::optional<std::string> folder;
+  PlannedFile (*open)(const KeepInFolder& plan, const std::string& messagePrefix);
 };
 // Into memory, for a caller that offers the recording itself; the game began at timeOfDayMs.
 struct RecordInMemory {
@@ -79,8 +98,8 @@ class GameRecording {
 
  private:
   void begin(Console& console);
-  // Opens the recording in file_, its forced-exit tail armed with cutLine and cutStatus; false,
-  // with the reason in whyNot_ and no file left, when its first line cannot be written.
+  // Starts the recording in file_, its forced-exit tail armed with cutLine and cutStatus; false,
+  // with the reason in whyNot_ and no recorder, when its first line cannot be written.
   bool startRecorder(Console& console, const std::string& cutLine, int cutStatus);
 
   RecordingPlan plan_;

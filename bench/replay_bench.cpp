@@ -17,7 +17,6 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
-#include <sstream>
 #include <thread>
 #include <vector>
 
@@ -50,7 +49,7 @@ class WindowlessHost : public SteadyClockHost {
 double keyWaitCpuPercent(bool recording, std::chrono::seconds duration) {
   WindowlessHost host;
   Console console(host);
-  std::ostringstream file;
+  StringSink file;
   Recorder recorder(file, RecordingHeader{kRecordingFormatVersion, "bench", 0});
   double cpuSeconds = 0;
   std::thread game([&] {
@@ -71,14 +70,14 @@ double keyWaitCpuPercent(bool recording, std::chrono::seconds duration) {
 std::string tenMinuteRecording() {
   VirtualClockHost host(12LL * 3600 * 1000);
   Console console(host);
-  std::ostringstream file;
+  StringSink file;
   Recorder recorder(file, RecordingHeader{kRecordingFormatVersion, "bench", 12LL * 3600 * 1000});
   host.attach(console, [&console](const Picture&, double atMs) {
     if (atMs < 1000 || atMs > 600'000) console.keyPressed(' ', TypedKey{' ', 57});
   });
   console.attachAnswerSeam(&recorder);
   recorder.finish(console.run(ravenmoor::main));
-  return file.str();
+  return file.text();
 }
 
 struct ReadingCost {

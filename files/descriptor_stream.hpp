@@ -1,12 +1,14 @@
-// An output stream onto a file descriptor it owns, for files the standard streams cannot open the
-// way they must be opened (made exclusively, or locked before they are truncated). The first
-// write that fails sets badbit and keeps the system's reason. One thread at a time.
+// An output stream onto a file descriptor it owns (a DescriptorFile, buffered), for the writers
+// that want a stream: the pictures and the casts. The first write that fails sets badbit and
+// keeps the system's reason. One thread at a time.
 #pragma once
 
 #include <array>
 #include <ostream>
 #include <streambuf>
 #include <string>
+
+#include "files/descriptor_file.hpp"
 
 namespace ravenmoor {
 
@@ -18,20 +20,19 @@ class DescriptorStream : public std::ostream {
   DescriptorStream(const DescriptorStream&) = delete;
   DescriptorStream& operator=(const DescriptorStream&) = delete;
 
-  int descriptor() const { return buffer_.descriptor; }
+  int descriptor() const { return buffer_.file.descriptor(); }
   // The system's reason for the first write (or close) that failed; empty while none has.
-  const std::string& failure() const { return buffer_.failure; }
+  const std::string& failure() const { return buffer_.file.failure(); }
   // Writes what is buffered and closes the descriptor; false, with failure(), if anything written
   // through the stream did not reach the file.
   bool close();
 
  private:
   struct Buffer : std::streambuf {
-    int descriptor = -1;
-    std::string failure;
+    DescriptorFile file;
     std::array<char, 8192> bytes{};
 
-    Buffer();
+    explicit Buffer(int descriptor);
     int_type overflow(int_type next) override;
     int sync() override;
     // Writes [pbase, pptr) whole; false once a write has failed.

@@ -9,7 +9,6 @@
 #include <functional>
 #include <memory>
 #include <optional>
-#include <sstream>
 #include <string>
 #include <variant>
 
@@ -18,6 +17,7 @@
 #include "recordings/recorder.hpp"
 #include "recordings/recording.hpp"
 #include "recordings/recording_output.hpp"
+#include "recordings/recording_sink.hpp"
 #include "recordings/replayer.hpp"
 
 namespace ravenmoor {
@@ -92,7 +92,7 @@ class GameRecording {
   int finish(int exitStatus);
 
   // After finish: the recording made in memory.
-  std::string recorded() const { return memory_.str(); }
+  std::string recorded() const { return memory_.text(); }
   // After finish: how a replay went.
   ReplayOutcome replayOutcome() const;
 
@@ -107,7 +107,7 @@ class GameRecording {
   std::string messagePrefix_;
   // Made and written on the game thread, read by finish once it has ended.
   std::unique_ptr<RecordingOutput> file_;
-  std::ostringstream memory_;
+  StringSink memory_;
   std::optional<Recorder> recorder_;
   std::optional<Replayer> replayer_;
   std::optional<std::string> whyNot_;  // set only where recording failed, from that failure

@@ -1,8 +1,8 @@
 #include "recordings/recorder.hpp"
 
+#include <algorithm>
 #include <cmath>
 
-#include "files/descriptor_stream.hpp"
 #include "recordings/recording_format.hpp"
 
 namespace ravenmoor {
@@ -11,17 +11,11 @@ namespace {
 
 std::int64_t wholeMs(double atMs) { return std::llround(std::max(atMs, 0.0)); }
 
-// Why the recording's file took no more, when the stream says.
-std::string failureOf(const std::ostream& out) {
-  const auto* file = dynamic_cast<const DescriptorStream*>(&out);
-  return file != nullptr ? file->failure() : std::string();
-}
-
 }  // namespace
 
-Recorder::Recorder(std::ostream& out, const RecordingHeader& header, ForcedExitTail* tail)
+Recorder::Recorder(RecordingSink& out, const RecordingHeader& header, ForcedExitTail* tail)
     : out_(out), tail_(tail) {
-  changeFile([&] { out_ << headerLine(header) << '\n' << std::flush; });
+  changeFile([&] { out_.write(headerLine(header) + '\n'); });
 }
 
 template <typename Change>
@@ -34,7 +28,7 @@ void Recorder::changeFile(const Change& change) {
 void Recorder::updateTail() {
   if (tail_ == nullptr) return;
   if (!out_.good()) {
-    tail_->endWriteCut(failureOf(out_));
+    tail_->endWriteCut(out_.failure());
     return;
   }
   if (finished_) {
@@ -113,7 +107,7 @@ void Recorder::writeHeldRun() {
 void Recorder::write(Record record, double atMs) {
   // Never before the record written last, even if the caller's clock reads a hair behind.
   record.atMs = std::max(wholeMs(atMs), lastWrittenMs_);
-  out_ << recordLine(record, lastWrittenMs_) << '\n' << std::flush;
+  out_.write(recordLine(record, lastWrittenMs_) + '\n');
   lastWrittenMs_ = record.atMs;
 }
 

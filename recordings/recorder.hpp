@@ -6,11 +6,12 @@
 
 #include <cstdint>
 #include <optional>
-#include <ostream>
+#include <string>
 
 #include "console/answer_seam.hpp"
 #include "host_kit/forced_exit.hpp"
 #include "recordings/recording.hpp"
+#include "recordings/recording_sink.hpp"
 
 namespace ravenmoor {
 
@@ -18,7 +19,7 @@ class Recorder : public AnswerSeam {
  public:
   // Writes the header at once; out must outlive the recorder. tail, when given, is armed on out's
   // file already, and is kept in step with it from the header on.
-  Recorder(std::ostream& out, const RecordingHeader& header, ForcedExitTail* tail = nullptr);
+  Recorder(RecordingSink& out, const RecordingHeader& header, ForcedExitTail* tail = nullptr);
 
   bool callBegins() override;
   std::optional<TimedAnswer> recordedAnswer(AnswerKind) override { return std::nullopt; }
@@ -42,7 +43,7 @@ class Recorder : public AnswerSeam {
   void writeHeldRun();
   void write(Record record, double atMs);
 
-  std::ostream& out_;
+  RecordingSink& out_;
   ForcedExitTail* tail_;
   bool closeWritten_ = false;
   bool finished_ = false;

@@ -11,10 +11,11 @@
 namespace ravenmoor {
 
 RecordingOutput::RecordingOutput(std::string path, int descriptor, bool made)
-    : path_(std::move(path)), stream_(descriptor), made_(made) {}
+    : path_(std::move(path)), sink_(descriptor), made_(made) {}
 
-std::unique_ptr<RecordingOutput> RecordingOutput::open(const std::string& path, ExistingFile existing,
-                                                   std::string& whyNot, bool* nameTaken) {
+std::unique_ptr<RecordingOutput> RecordingOutput::open(const std::string& path,
+                                                       ExistingFile existing, std::string& whyNot,
+                                                       bool* nameTaken) {
   // Never O_TRUNC: another game may hold the file, and its recording must survive this attempt.
   // O_NONBLOCK: a pipe with no reader is refused below rather than waited on.
   constexpr int kFlags = O_WRONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK;
@@ -52,7 +53,7 @@ std::unique_ptr<RecordingOutput> RecordingOutput::open(const std::string& path, 
 }
 
 void RecordingOutput::discard() {
-  stream_.close();
+  sink_.close();
   if (made_) unlink(path_.c_str());
 }
 

@@ -5,11 +5,10 @@
 #pragma once
 
 #include <memory>
-#include <ostream>
 #include <string>
 
-#include "files/descriptor_stream.hpp"
 #include "files/existing_file.hpp"
+#include "recordings/recording_sink.hpp"
 
 namespace ravenmoor {
 
@@ -22,12 +21,12 @@ class RecordingOutput {
   static std::unique_ptr<RecordingOutput> open(const std::string& path, ExistingFile existing,
                                                std::string& whyNot, bool* nameTaken = nullptr);
 
-  std::ostream& out() { return stream_; }
+  RecordingSink& out() { return sink_; }
   const std::string& path() const { return path_; }
-  // The file's descriptor, for a forced exit's last write; the stream keeps owning it.
-  int descriptor() const { return stream_.descriptor(); }
+  // The file's descriptor, for a forced exit's last write; the sink keeps owning it.
+  int descriptor() const { return sink_.descriptor(); }
   // The system's reason for the first write that failed; empty while none has.
-  const std::string& failure() const { return stream_.failure(); }
+  std::string failure() const { return std::string(sink_.failure()); }
   // Takes the file away again: for a file this game made that holds nothing worth keeping.
   void discard();
 
@@ -35,7 +34,7 @@ class RecordingOutput {
   RecordingOutput(std::string path, int descriptor, bool made);
 
   std::string path_;
-  DescriptorStream stream_;
+  DescriptorSink sink_;
   bool made_;  // made by this game, not an existing file taken over
 };
 

@@ -260,16 +260,16 @@ TEST(ClosedAsTheEndingShowsRecording, Make) {
   const fs::path file = outputFolder() / "closed_as_the_ending_shows.jsonl";
   fs::create_directories(outputFolder());
   testing::GameSession session;
-  std::ofstream out(file, std::ios::binary | std::ios::trunc);
+  StringSink recorded;
   Recorder recorder(
-      out, RecordingHeader{.gameVersion = RAVENMOOR_VERSION, .timeOfDayMs = testing::kNoonMs});
+      recorded, RecordingHeader{.gameVersion = RAVENMOOR_VERSION, .timeOfDayMs = testing::kNoonMs});
   CloseAsTheVictoryStands seam(session.console, recorder);
   session.console.attachAnswerSeam(&seam);
   const double saveIt = session.command(session.walkToLocation9(session.startGame()), "use stake");
   session.type(saveIt, "x");
   const testing::GameSession::Outcome outcome = session.play();
   recorder.finish(outcome.exitStatus);
-  out.close();
+  std::ofstream(file, std::ios::binary | std::ios::trunc) << recorded.text();
   ASSERT_TRUE(seam.closeAsked()) << "the victory's screen never stood";
   const std::string liveDigest = pageDigest(session.finalScreen());
 

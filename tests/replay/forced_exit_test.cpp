@@ -18,9 +18,9 @@
 #include <thread>
 #include <vector>
 
-#include "files/descriptor_stream.hpp"
 #include "recordings/recorder.hpp"
 #include "recordings/recording_format.hpp"
+#include "recordings/recording_sink.hpp"
 
 namespace ravenmoor {
 namespace {
@@ -133,7 +133,7 @@ TEST(ForcedExitTest, AGameEndedAtAnyPointLeavesAWholeRecordingWithThatStatus) {
     TempFile file;
     const int fd = open(file.path().c_str(), O_WRONLY | O_CLOEXEC);
     ASSERT_GE(fd, 0);
-    DescriptorStream out(fd);
+    DescriptorSink out(fd);
     ForcedExitTail tail;
     tail.arm(fd, "ravenmoor: the recording could not be written whole: ", 1);
     Recorder recorder(out, kHeader, &tail);
@@ -167,7 +167,7 @@ TEST(ForcedExitTest, AFileThatCannotBeMadeWholeIsSaidAndGivesTheCutStatus) {
     TempFile file;
     const int fd = open(c.path != nullptr ? c.path : file.path().c_str(), O_WRONLY | O_CLOEXEC);
     ASSERT_GE(fd, 0);
-    std::optional<DescriptorStream> out(fd);
+    std::optional<DescriptorSink> out(fd);
     ForcedExitTail tail;
     tail.arm(fd, "ravenmoor: the recording F could not be written whole: ", c.cutStatus);
     Recorder recorder(*out, kHeader, &tail);
@@ -189,7 +189,7 @@ TEST(ForcedExitTest, TheLineIsDroppedRatherThanWaitedForWhenStandardErrorTakesNo
   }
   fcntl(messages.write, F_SETFL, 0);
   const int fd = open("/dev/full", O_WRONLY | O_CLOEXEC);
-  DescriptorStream out(fd);
+  DescriptorSink out(fd);
   ForcedExitTail tail;
   tail.arm(fd, "ravenmoor: the recording F could not be written whole: ", 1);
   Recorder recorder(out, kHeader, &tail);
@@ -218,7 +218,7 @@ TEST(ForcedExitDeathTest, TheProcessEndsWithTheStatusOnceItsRecordingIsWhole) {
         {
           const int fd =
               open(c.path != nullptr ? c.path : file.path().c_str(), O_WRONLY | O_CLOEXEC);
-          DescriptorStream out(fd);
+          DescriptorSink out(fd);
           ForcedExitTail& tail = ForcedExitTail::ofThisProcess();
           tail.arm(fd, "ravenmoor: the recording F could not be written whole: ", 1);
           Recorder recorder(out, kHeader, &tail);
@@ -242,7 +242,7 @@ TEST(ForcedExitTest, AForcedEndWhileTheGameThreadWritesLeavesAWholeRecording) {
     TempFile file;
     const int fd = open(file.path().c_str(), O_WRONLY | O_CLOEXEC);
     ASSERT_GE(fd, 0);
-    DescriptorStream out(fd);
+    DescriptorSink out(fd);
     ForcedExitTail tail;
     tail.arm(fd, "cut: ", 1);
     Recorder recorder(out, kHeader, &tail);

@@ -171,7 +171,7 @@ TEST(KeptGamesTest, GamesOfTheSameSecondGetTheNextNumberAndSortNewestFirst) {
     ASSERT_NE(made.file, nullptr) << made.whyNot;
     // Made under the next number: the names found taken on the way are no reason of its own.
     EXPECT_EQ(made.whyNot, "");
-    made.file->out() << kRecordingHeader << std::flush;
+    made.file->out().write(kRecordingHeader);
     // Written within one tick of the file system's clock, as games started together are.
     setWritten(made.file->path(), 10);
     games.push_back(std::move(made.file));

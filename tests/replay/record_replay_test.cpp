@@ -28,13 +28,13 @@ struct LiveGame {
 LiveGame playAndRecord(const std::function<void(GameSession&)>& script,
                        std::int64_t timeOfDayMs = kNoonMs) {
   GameSession session(timeOfDayMs);
-  std::ostringstream file;
+  StringSink file;
   Recorder recorder(file, RecordingHeader{kRecordingFormatVersion, "test", timeOfDayMs});
   session.console.attachAnswerSeam(&recorder);
   script(session);
   const GameSession::Outcome outcome = session.play();
   recorder.finish(outcome.exitStatus);
-  return {outcome.exitStatus, pageDigest(session.finalScreen()), file.str()};
+  return {outcome.exitStatus, pageDigest(session.finalScreen()), file.text()};
 }
 
 HeadlessReplay replayText(const std::string& text) {

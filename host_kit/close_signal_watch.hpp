@@ -22,16 +22,14 @@
 #include <string>
 #include <thread>
 
+#include "host_kit/close_watch.hpp"
+
 namespace ravenmoor {
 
 // The signals that ask the game to close: a close request, and the terminal hanging up.
 inline constexpr std::array kCloseSignals = {SIGINT, SIGTERM, SIGHUP};
 
-// How long a close asked for by a signal may take before the process ends without the host's
-// main thread: well within the half second after which a player reaches for SIGKILL.
-inline constexpr std::chrono::milliseconds kCloseLimit{250};
-
-class CloseSignalWatch {
+class CloseSignalWatch : public CloseWatch {
  public:
   struct StartUpLimit {
     std::chrono::milliseconds limit;
@@ -48,7 +46,7 @@ class CloseSignalWatch {
                             BeforeForcedExit beforeForcedExit = nullptr);
   // Stops the watch and whichever limit runs, and gives the signals back to what they did before,
   // on every way out, the failed starts included.
-  ~CloseSignalWatch();
+  ~CloseSignalWatch() override;
   CloseSignalWatch(const CloseSignalWatch&) = delete;
   CloseSignalWatch& operator=(const CloseSignalWatch&) = delete;
 
@@ -56,10 +54,10 @@ class CloseSignalWatch {
   // signal (one that waited, blocked, included) runs onClose on the watch's thread and starts the
   // close limit. False, with the reason in whyNot, when the thread or its descriptor cannot be
   // had; signals then end nothing.
-  bool watchTheGame(std::function<void()> onClose, std::string& whyNot);
+  bool watchTheGame(std::function<void()> onClose, std::string& whyNot) override;
   // Main thread, once the game has ended and the host has finished: stops the watch and the close
   // limit. A close signal from now on ends nothing until the watch is gone.
-  void stopWatching();
+  void stopWatching() override;
 
  private:
   void watch();

@@ -1,13 +1,13 @@
 // A session of the game on a host whose outside world lives on the main thread: the one start-up,
-// loop and end that the window, the terminal and the reader share. A new host of this kind writes
-// only its event source and its presenter (a HostedWorld) and its start-up.
+// loop and end that the window, the terminal, the reader and the Windows window share. A new host
+// of this kind writes only its event source and its presenter (a HostedWorld) and its start-up.
 //
 // A host's duties, in short:
-// - Start-up: take over the close signals first (CloseSignalWatch, before any thread); open the
-//   outside world; make a ThreadedHost with the world's wake-up of the main thread, and the
-//   Console on it (on the replay's paced host for a replay); then runHosted, which starts the
-//   game on a thread of its own (GameThread), watches the close signals and runs the loop on the
-//   calling thread, the one that owns the outside world.
+// - Start-up: on POSIX take over the close signals first (CloseSignalWatch, before any thread);
+//   open the outside world; make a ThreadedHost with the world's wake-up of the main thread, and
+//   the Console on it (on the replay's paced host for a replay); then runHosted, which starts the
+//   game on a thread of its own (GameThread), watches the close signals if it is given a watch
+//   and runs the loop on the calling thread, the one that owns the outside world.
 // - Events in (HostedWorld::awaitEvents): each key event goes through the one KeyTranslator
 //   (console/key_translation.hpp) or a KeySink; a close request of the world (the close button,
 //   Ctrl+Break) calls Console::closeRequested; a world that is lost (a hang-up) closes the game
@@ -29,7 +29,7 @@
 
 #include "console/console.hpp"
 #include "console/picture.hpp"
-#include "host_kit/close_signal_watch.hpp"
+#include "host_kit/close_watch.hpp"
 #include "host_kit/host_loop_step.hpp"
 #include "host_kit/replay_controls.hpp"
 #include "host_kit/threaded_host.hpp"
@@ -60,8 +60,9 @@ class HostedWorld {
 struct HostedOptions {
   // The controls of a replay (its end held until a key), or nothing for a game played.
   ReplayControls* replay = nullptr;
-  // The close signals, taken over by the host's start-up; nothing in the tests' own loops.
-  CloseSignalWatch* closeSignals = nullptr;
+  // The close signals, taken over by the host's start-up (a CloseSignalWatch); nothing where
+  // every close comes through the world's own events (Windows) and in the tests' own loops.
+  CloseWatch* closeSignals = nullptr;
 };
 
 // Runs gameMain on console (whose host is host, or the replay's paced host on it) on a thread of

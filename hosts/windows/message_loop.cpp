@@ -1,16 +1,22 @@
 #include "hosts/windows/message_loop.hpp"
 
 #include <algorithm>
+#include <chrono>
 #include <cmath>
+#include <cstdio>
+#include <utility>
 
+#include "console/printable_text.hpp"
+#include "host_kit/close_watch.hpp"
 #include "host_kit/host_loop_step.hpp"
+#include "host_kit/program_name.hpp"
 
 namespace ravenmoor {
 
 namespace {
 
-// A close the game has not honoured within this long ends the process all the same.
-constexpr double kCloseLimitMs = 250;
+// The kit's one close limit, for the window's own closes: there are no close signals here.
+constexpr double kCloseLimitMs = std::chrono::duration<double, std::milli>(kCloseLimit).count();
 
 bool down(int virtualKey) { return GetKeyState(virtualKey) < 0; }
 bool toggledOn(int virtualKey) { return (GetKeyState(virtualKey) & 1) != 0; }
@@ -31,45 +37,48 @@ char32_t layoutKeyOf(WPARAM virtualKey) {
 
 }  // namespace
 
-MessageLoop::MessageLoop(ConsoleForHosts& console, WindowsHost& host, GameWindow& window,
-                         GdiPresenter& presenter, const GameThread& game)
+MessageLoop::MessageLoop(ConsoleForHosts& console, ThreadedHost& host,
+                         std::unique_ptr<GameWindow> window, const MainThreadWakeEvent& wake)
     : console_(console),
       host_(host),
-      window_(window),
-      presenter_(presenter),
-      game_(game),
+      window_(std::move(window)),
+      wake_(wake),
       keys_(console, toggledOn(VK_CAPITAL), toggledOn(VK_NUMLOCK)) {
-  window_.handleMessagesWith([this](UINT message, WPARAM wParam, LPARAM lParam) {
+  window_->handleMessagesWith([this](UINT message, WPARAM wParam, LPARAM lParam) {
     return handle(message, wParam, lParam);
   });
 }
 
-MessageLoop::~MessageLoop() { window_.handleMessagesWith(nullptr); }
-
-void MessageLoop::run() {
-  HostLoopStep step(console_);
-  const HANDLE wake = host_.mainThreadWakeEvent();
-  while (!game_.ended()) {
-    const double nowMs = host_.steadyMs();
-    int timeoutMs = step.waitMs(nowMs);
-    if (closeAskedAtMs_) {
-      const double leftMs = *closeAskedAtMs_ + kCloseLimitMs - nowMs;
-      // The game did not end in time (something holds it): the close wins.
-      if (leftMs <= 0) TerminateProcess(GetCurrentProcess(), 0);
-      const int limitMs = static_cast<int>(std::ceil(leftMs));
-      timeoutMs = timeoutMs < 0 ? limitMs : std::min(timeoutMs, limitMs);
-    }
-    MsgWaitForMultipleObjectsEx(1, &wake, timeoutMs < 0 ? INFINITE : DWORD(timeoutMs), QS_ALLINPUT,
-                                MWMO_INPUTAVAILABLE);
-    MSG message;
-    while (PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE) != 0) {
-      TranslateMessage(&message);
-      DispatchMessageW(&message);
-    }
-    step.run(host_.steadyMs(), host_.takePresentedPicture(),
-             [this](const Picture& picture) { presenter_.show(window_.handle(), picture); });
+void MessageLoop::awaitEvents(int waitMs) {
+  if (closeAskedAtMs_) {
+    const double leftMs = *closeAskedAtMs_ + kCloseLimitMs - host_.steadyMs();
+    // The game did not end in time (something holds it): the close wins.
+    if (leftMs <= 0) TerminateProcess(GetCurrentProcess(), 0);
+    const int limitMs = static_cast<int>(std::ceil(leftMs));
+    waitMs = waitMs < 0 ? limitMs : std::min(waitMs, limitMs);
   }
-  host_.stopTakingPictures();
+  const HANDLE wake = wake_.handle();
+  MsgWaitForMultipleObjectsEx(1, &wake, waitMs < 0 ? INFINITE : DWORD(waitMs), QS_ALLINPUT,
+                              MWMO_INPUTAVAILABLE);
+  MSG message;
+  while (PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE) != 0) {
+    TranslateMessage(&message);
+    DispatchMessageW(&message);
+  }
+}
+
+void MessageLoop::showDue(HostLoopStep& step, double nowMs, std::optional<Picture> presented) {
+  step.run(nowMs, std::move(presented),
+           [this](const Picture& picture) { presenter_.show(window_->handle(), picture); });
+}
+
+int MessageLoop::finish(HostLoopStep&, int gameStatus, const std::string& failure) {
+  // The window itself goes with the process (see ~GameWindow).
+  window_.reset();
+  if (failure.empty()) return gameStatus;
+  std::fprintf(stderr, "%sthe game window failed: %s\n", messagePrefix().c_str(),
+               printable(failure).c_str());
+  return 1;
 }
 
 void MessageLoop::closeRequested() {
@@ -78,7 +87,7 @@ void MessageLoop::closeRequested() {
 }
 
 void MessageLoop::translate(const KeyboardEvent& event) {
-  if (keys_.handle(event) == PlatformAction::toggleFullscreen) window_.toggleFullscreen();
+  if (keys_.handle(event) == PlatformAction::toggleFullscreen) window_->toggleFullscreen();
   // Ctrl+Break goes to the console through the translator; the close limit starts with it.
   if (console_.closeWasRequested() && !closeAskedAtMs_) closeAskedAtMs_ = host_.steadyMs();
 }
@@ -139,11 +148,11 @@ std::optional<LRESULT> MessageLoop::handle(UINT message, WPARAM wParam, LPARAM l
       return 1;
     case WM_PAINT: {
       PAINTSTRUCT paint;
-      HDC dc = BeginPaint(window_.handle(), &paint);
+      HDC dc = BeginPaint(window_->handle(), &paint);
       RECT client{};
-      GetClientRect(window_.handle(), &client);
+      GetClientRect(window_->handle(), &client);
       presenter_.paint(dc, client.right - client.left, client.bottom - client.top);
-      EndPaint(window_.handle(), &paint);
+      EndPaint(window_->handle(), &paint);
       return 0;
     }
     case WM_DPICHANGED:

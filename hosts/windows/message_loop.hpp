@@ -1,33 +1,57 @@
-// The window's event source: waits for the window's messages or the host's wake-up event, with
-// no time-out unless a refresh is due (so a game waiting for a key on a still screen costs
-// nothing), hands keys to the one key translator and the close button or Ctrl+Break to the
-// console, and after each wake runs the host loop's step, which shows what is due. It ends when
-// the game has ended. Window's thread only.
+// The window's outside world while the game runs (run by runHosted, host_kit/run_hosted.hpp): it
+// waits for the window's messages or the host's wake-up event, with no time-out unless a refresh
+// is due (so a game waiting for a key on a still screen costs nothing), hands keys to the one key
+// translator and the close button or Ctrl+Break to the console, and shows what is due with GDI.
+// A close that the game has not honoured within the close limit ends the process all the same.
+// Window's thread only.
 #pragma once
 
 #include <windows.h>
 
+#include <memory>
 #include <optional>
+#include <string>
 
 #include "console/console_for_hosts.hpp"
 #include "console/key_translation.hpp"
-#include "host_kit/game_thread.hpp"
+#include "host_kit/run_hosted.hpp"
+#include "host_kit/threaded_host.hpp"
 #include "hosts/windows/game_window.hpp"
 #include "hosts/windows/gdi_presenter.hpp"
 #include "hosts/windows/key_messages.hpp"
-#include "hosts/windows/windows_host.hpp"
 
 namespace ravenmoor {
 
-class MessageLoop {
+// The event that wakes the window's loop from any thread (ThreadedHost's wake-up of the main
+// thread); the loop waits on it besides its messages. Auto-reset: the wait it ends clears it, and
+// wake-ups that merge change nothing, since what they announce is read from shared state.
+class MainThreadWakeEvent {
  public:
-  MessageLoop(ConsoleForHosts& console, WindowsHost& host, GameWindow& window,
-              GdiPresenter& presenter, const GameThread& game);
+  MainThreadWakeEvent() : event_(CreateEventW(nullptr, FALSE, FALSE, nullptr)) {}
+  ~MainThreadWakeEvent() { CloseHandle(event_); }
+  MainThreadWakeEvent(const MainThreadWakeEvent&) = delete;
+  MainThreadWakeEvent& operator=(const MainThreadWakeEvent&) = delete;
+
+  // Any thread.
+  void wake() const { SetEvent(event_); }
+  HANDLE handle() const { return event_; }
+
+ private:
+  const HANDLE event_;
+};
+
+class MessageLoop : public HostedWorld {
+ public:
+  // window: the open window, let go by finish or giveBack; wake: what host's wake-up sets.
+  MessageLoop(ConsoleForHosts& console, ThreadedHost& host, std::unique_ptr<GameWindow> window,
+              const MainThreadWakeEvent& wake);
   MessageLoop(const MessageLoop&) = delete;
   MessageLoop& operator=(const MessageLoop&) = delete;
-  ~MessageLoop();
 
-  void run();
+  void awaitEvents(int waitMs) override;
+  void showDue(HostLoopStep& step, double nowMs, std::optional<Picture> presented) override;
+  void giveBack() override { window_.reset(); }
+  int finish(HostLoopStep& step, int gameStatus, const std::string& failure) override;
 
  private:
   std::optional<LRESULT> handle(UINT message, WPARAM wParam, LPARAM lParam);
@@ -36,10 +60,10 @@ class MessageLoop {
   void closeRequested();
 
   ConsoleForHosts& console_;
-  WindowsHost& host_;
-  GameWindow& window_;
-  GdiPresenter& presenter_;
-  const GameThread& game_;
+  ThreadedHost& host_;
+  std::unique_ptr<GameWindow> window_;
+  const MainThreadWakeEvent& wake_;
+  GdiPresenter presenter_;
   KeyTranslator keys_;
   TypedTextJoiner text_;
   // When the close was asked for: a game that has not ended by the close limit is ended.

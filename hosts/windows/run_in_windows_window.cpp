@@ -7,13 +7,13 @@
 #include <cstdio>
 #include <memory>
 #include <string>
+#include <utility>
 
-#include "host_kit/game_thread.hpp"
 #include "host_kit/program_name.hpp"
+#include "host_kit/run_hosted.hpp"
+#include "host_kit/threaded_host.hpp"
 #include "hosts/windows/game_window.hpp"
-#include "hosts/windows/gdi_presenter.hpp"
 #include "hosts/windows/message_loop.hpp"
-#include "hosts/windows/windows_host.hpp"
 
 namespace ravenmoor {
 
@@ -46,21 +46,16 @@ int cannotOpen(const std::string& reason, const std::string& otherWayToPlay) {
 int runInWindowsWindow(const std::function<void(Console&)>& gameMain,
                        const WindowOptions& options) {
   const FineTimer fineTimer;
-  WindowsHost host;
+  const MainThreadWakeEvent wake;
+  ThreadedHost host([&wake] { wake.wake(); });
   Console console(host);
   std::string whyNot;
   std::unique_ptr<GameWindow> window = GameWindow::open(options, whyNot);
   if (!window) return cannotOpen(whyNot, options.otherWayToPlay);
-  GdiPresenter presenter;
   // The game starts once the window is open, so nothing it does happens for a game that never
-  // shows.
-  const std::unique_ptr<GameThread> game = GameThread::start(
-      console, gameMain, [&host] { host.wakeMainThread(); }, whyNot);
-  if (!game) return GameThread::cannotStart(whyNot);
-  MessageLoop(console, host, *window, presenter, *game).run();
-  game->join();
-  window.reset();
-  return game->exitStatus();
+  // shows. Every close comes as one of the window's messages: no close signals to watch.
+  MessageLoop loop(console, host, std::move(window), wake);
+  return runHosted(console, host, loop, gameMain);
 }
 
 }  // namespace ravenmoor

@@ -1,6 +1,7 @@
-// The game in a window on Windows: opens the window, starts the game on its own thread, runs the
-// window's message loop until the game ends, and returns the game's exit status (1 when the
-// window or the game's thread cannot start, with one line on standard error).
+// The game in a window on Windows: opens the window and runs the game with the window's message
+// loop until the game ends (runHosted, host_kit/run_hosted.hpp), and returns the game's exit
+// status (1 when the window or the game's thread cannot start or the window fails, with one line
+// on standard error).
 #pragma once
 
 #include <functional>

@@ -7,8 +7,8 @@
 #include <memory>
 
 #include "adventure/game_main.hpp"
-#include "recordings/cast_file.hpp"
 #include "hosts/terminal/terminal_screen.hpp"
+#include "recordings/cast_file.hpp"
 
 namespace ravenmoor {
 

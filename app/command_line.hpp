@@ -16,8 +16,8 @@ struct CommandLine {
   bool showVersion = false;
   std::optional<int> scale;  // 1 to kLargestScale, or kScaleAuto; unset: the desktop decides
   bool fullscreen = false;
-  bool terminal = false;  // play in the terminal the program was started from
-  bool reader = false;    // in the terminal, in plain lines for screen readers
+  bool terminal = false;                      // play in the terminal the program was started from
+  bool reader = false;                        // in the terminal, in plain lines for screen readers
   std::optional<std::string> recordFile;      // --record: write the game to this recording
   std::optional<std::string> replayFile;      // --replay: play this recording back
   bool headless = false;                      // --headless: replay without a window

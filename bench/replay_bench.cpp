@@ -22,11 +22,11 @@
 
 #include "adventure/game_main.hpp"
 #include "console/console.hpp"
+#include "host_kit/steady_clock_host.hpp"
 #include "recordings/headless_replay.hpp"
 #include "recordings/recorder.hpp"
 #include "recordings/recording_file.hpp"
 #include "recordings/recording_format.hpp"
-#include "host_kit/steady_clock_host.hpp"
 
 namespace {
 

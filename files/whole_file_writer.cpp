@@ -60,9 +60,8 @@ bool renameWithoutReplacing(const std::string& temporary, const std::string& tar
 
 WholeFileWriter::WholeFileWriter(const std::string& target, ExistingFile existing)
     : target_(resolvedTarget(target)), existing_(existing) {
-  const std::string prefix =
-      folderOf(target_) + "." + nameOf(target_).substr(0, kLongestNamePart) + "." +
-      std::to_string(getpid()) + ".";
+  const std::string prefix = folderOf(target_) + "." + nameOf(target_).substr(0, kLongestNamePart) +
+                             "." + std::to_string(getpid()) + ".";
   for (int attempt = 0; attempt < kNameAttempts; ++attempt) {
     const std::string candidate = prefix + std::to_string(temporaryCount++) + ".part";
     // 0666: the finished file gets the permissions any new file of the player's gets.

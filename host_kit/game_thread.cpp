@@ -10,13 +10,12 @@ namespace ravenmoor {
 
 std::unique_ptr<GameThread> GameThread::start(Console& console,
                                               std::function<void(Console&)> gameMain,
-                                              std::function<void()> onEnded,
-                                              std::string& whyNot) {
+                                              std::function<void()> onEnded, std::string& whyNot) {
   std::unique_ptr<GameThread> game(new GameThread);
   GameThread* self = game.get();
   try {
-    game->thread_ = std::thread(
-        [self, &console, gameMain = std::move(gameMain), onEnded = std::move(onEnded)] {
+    game->thread_ =
+        std::thread([self, &console, gameMain = std::move(gameMain), onEnded = std::move(onEnded)] {
           self->exitStatus_.store(console.run(gameMain));
           self->ended_.store(true);
           onEnded();

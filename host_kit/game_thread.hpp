@@ -19,8 +19,7 @@ class GameThread {
   // is true, and should wake the host's main loop. When the system has no thread to give (a
   // process limit), nothing has run: the result is empty and whyNot says why; the host then
   // undoes its start-up and ends with cannotStart(whyNot).
-  static std::unique_ptr<GameThread> start(Console& console,
-                                           std::function<void(Console&)> gameMain,
+  static std::unique_ptr<GameThread> start(Console& console, std::function<void(Console&)> gameMain,
                                            std::function<void()> onEnded, std::string& whyNot);
   // The one way a host ends when the thread could not start: one line on standard error ("cannot
   // start the game's thread: " and the reason); returns the exit status, 1.

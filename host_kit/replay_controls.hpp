@@ -12,8 +12,8 @@
 #include <string_view>
 
 #include "console/host.hpp"
-#include "host_kit/replay_pace.hpp"
 #include "console/key_watcher.hpp"
+#include "host_kit/replay_pace.hpp"
 
 namespace ravenmoor {
 

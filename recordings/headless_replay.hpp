@@ -5,8 +5,8 @@
 #include <functional>
 
 #include "console/console.hpp"
-#include "host_kit/virtual_clock_host.hpp"
 #include "console/picture.hpp"
+#include "host_kit/virtual_clock_host.hpp"
 #include "recordings/recording.hpp"
 #include "recordings/replayer.hpp"
 

@@ -5,8 +5,8 @@
 #include <ostream>
 #include <string>
 
-#include "files/existing_file.hpp"
 #include "console/picture.hpp"
+#include "files/existing_file.hpp"
 
 namespace ravenmoor {
 

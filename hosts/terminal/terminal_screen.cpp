@@ -14,7 +14,6 @@ namespace {
 // Marks a cell as unknown, so the next paint writes it whatever it holds.
 constexpr ScreenCell kUnknownCell{'\0', 255, 255};
 
-
 std::string tooSmallMessage(int rows, int columns) {
   return "Ravenmoor needs a terminal of 80 x 30 (this one is " + std::to_string(columns) + " x " +
          std::to_string(rows) + ")";

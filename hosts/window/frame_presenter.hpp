@@ -16,9 +16,9 @@
 #include <utility>
 #include <vector>
 
-#include "hosts/window/window_presenter.hpp"
 #include "host_kit/picture_diff.hpp"
 #include "host_kit/window_scale.hpp"
+#include "hosts/window/window_presenter.hpp"
 
 namespace ravenmoor {
 

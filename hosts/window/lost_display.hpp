@@ -7,8 +7,8 @@ namespace ravenmoor {
 
 // Main thread, after SDL has connected to an X display: from now on a broken connection ends the
 // process once, from whichever thread sees it first, with one line on standard error and status
-// 1, after the recording's end (forcedExit). The game cannot unwind in an orderly way then: the window, and everything drawn to it, is
-// already gone.
+// 1, after the recording's end (forcedExit). The game cannot unwind in an orderly way then: the
+// window, and everything drawn to it, is already gone.
 void endProcessWhenDisplayIsLost();
 
 }  // namespace ravenmoor

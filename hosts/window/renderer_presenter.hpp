@@ -1,7 +1,7 @@
 // Draws through SDL's renderer: for window systems whose pixels this program does not write
-// itself (Wayland; X11 screens of 8 bits with a colour map). Changed rows go into a 640 x 480 texture, which
-// the renderer scales by a whole number with nearest-neighbour sampling; the window is presented
-// only when something changed, so a wait presents nothing. Main thread only.
+// itself (Wayland; X11 screens of 8 bits with a colour map). Changed rows go into a 640 x 480
+// texture, which the renderer scales by a whole number with nearest-neighbour sampling; the window
+// is presented only when something changed, so a wait presents nothing. Main thread only.
 #pragma once
 
 #include <SDL.h>

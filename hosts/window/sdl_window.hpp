@@ -12,8 +12,8 @@
 #include <vector>
 
 #include "console/picture.hpp"
-#include "hosts/window/window_presenter.hpp"
 #include "host_kit/window_scale.hpp"
+#include "hosts/window/window_presenter.hpp"
 
 namespace ravenmoor {
 

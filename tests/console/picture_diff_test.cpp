@@ -1,5 +1,7 @@
 // Which parts of a new picture reach the screen: the changed rows, joined into bands, and the
 // columns that changed in them; the shown picture becomes the new one; the bands' bounds.
+#include "host_kit/picture_diff.hpp"
+
 #include <gtest/gtest.h>
 
 #include <string>
@@ -7,7 +9,6 @@
 #include <vector>
 
 #include "console/picture.hpp"
-#include "host_kit/picture_diff.hpp"
 
 namespace ravenmoor {
 namespace {
@@ -26,7 +27,8 @@ TEST(ChangedBands, OnlyTheChangedRowsAndColumnsAreSentAndShownBecomesTheNewPictu
   const std::vector<Case> cases = {
       {"nothing changed", {}, {}},
       {"one pixel", {{100, 5}}, {{5, 1, 100, 1}}},
-      {"adjacent rows join, their columns spanned", {{20, 10}, {30, 10}, {25, 11}, {40, 11}},
+      {"adjacent rows join, their columns spanned",
+       {{20, 10}, {30, 10}, {25, 11}, {40, 11}},
        {{10, 2, 20, 21}}},
       {"rows apart stay apart", {{3, 0}, {600, 2}}, {{0, 1, 3, 1}, {2, 1, 600, 1}}},
       {"the last row, edge to edge", {{0, 479}, {639, 479}}, {{479, 1, 0, 640}}},
@@ -54,8 +56,7 @@ TEST(ChangedBands, TheirBoundsAreTheSmallestRectangleAroundEveryChangedPixel) {
     return boundsOf(bands);
   };
   const std::vector<std::uint8_t> nothingShown(blank.size(), kNothingShown);
-  EXPECT_EQ(boundsBetween(nothingShown, blank),
-            (PixelArea{0, 0, kScreenWidthPx, kScreenHeightPx}));
+  EXPECT_EQ(boundsBetween(nothingShown, blank), (PixelArea{0, 0, kScreenWidthPx, kScreenHeightPx}));
   EXPECT_EQ(boundsBetween(blank, blank), std::nullopt);
   struct Case {
     const char* name;

@@ -78,8 +78,8 @@ std::map<std::string, Entry> snapshot(const fs::path& folder) {
     } else if (S_ISLNK(status.st_mode)) {
       entry = {'l', fs::read_symlink(item.path()).string()};
     } else if (S_ISCHR(status.st_mode)) {
-      entry = {'c', std::to_string(major(status.st_rdev)) + ":" +
-                        std::to_string(minor(status.st_rdev))};
+      entry = {'c',
+               std::to_string(major(status.st_rdev)) + ":" + std::to_string(minor(status.st_rdev))};
     } else if (S_ISDIR(status.st_mode)) {
       entry = {'d', ""};
     }
@@ -173,9 +173,8 @@ ProgramRun runWithoutHost(const std::vector<std::string>& command,
   setup.arguments = command;
   setup.unsetEnvironment = {"DISPLAY", "WAYLAND_DISPLAY", "SDL_VIDEODRIVER"};
   setup.setEnvironment = environment;
-  setup.descriptors = {{nothing, STDIN_FILENO},
-                       {out.writeEnd, STDOUT_FILENO},
-                       {err.writeEnd, STDERR_FILENO}};
+  setup.descriptors = {
+      {nothing, STDIN_FILENO}, {out.writeEnd, STDOUT_FILENO}, {err.writeEnd, STDERR_FILENO}};
   ChildProcess program(setup);
   close(nothing);
   out.closeWriteEnd();
@@ -200,8 +199,8 @@ std::string screenText(const testing::PtyTerminal& terminal) {
 
 // Plays in a pseudo-terminal: once the introduction shows, duringGame runs, then Ctrl+C ends it.
 ProgramRun runInTerminal(const std::vector<std::string>& command,
-                  const std::function<void(testing::PtyTerminal&)>& duringGame = {},
-                  const std::vector<std::string>& environment = {}) {
+                         const std::function<void(testing::PtyTerminal&)>& duringGame = {},
+                         const std::vector<std::string>& environment = {}) {
   testing::PtyProgramSetup setup;
   setup.arguments = command;
   setup.environment.insert(setup.environment.end(), environment.begin(), environment.end());
@@ -244,9 +243,9 @@ struct OutputCase {
   Host host;
   bool asUnusedUser;
   int status;
-  std::string message;  // its first line on standard error, after "ravenmoor: "; "" for any
-  bool usageHint;       // a second line points to --help
-  std::string changed;  // the one entry that may be new or changed afterwards, "" for none
+  std::string message;       // its first line on standard error, after "ravenmoor: "; "" for any
+  bool usageHint;            // a second line points to --help
+  std::string changed;       // the one entry that may be new or changed afterwards, "" for none
   std::string changedStart;  // how that entry begins afterwards
 };
 
@@ -261,8 +260,7 @@ TEST(OutputFilesTest, NothingThatExistedIsLostWhateverTheTarget) {
   };
   const auto node = [](const std::string& name, unsigned minorNumber) {
     return [name, minorNumber](Scratch& scratch) {
-      ASSERT_EQ(mknod((scratch.path() / name).c_str(), S_IFCHR | 0666, makedev(1, minorNumber)),
-                0);
+      ASSERT_EQ(mknod((scratch.path() / name).c_str(), S_IFCHR | 0666, makedev(1, minorNumber)), 0);
     };
   };
   // A folder of root's that the unused user may read but not write, with a file of root's in it.
@@ -291,25 +289,67 @@ TEST(OutputFilesTest, NothingThatExistedIsLostWhateverTheTarget) {
       {"a screenshot onto a file", Need::nothing, existing("old"),
        replayWith({"--screenshot", "@/old"}), Host::none, false, 2,
        "@/old already exists (--overwrite replaces it)", false, "", ""},
-      {"a recording onto a file", Need::nothing, existing("old"), {"--record", "@/old"},
-       Host::none, false, 2, "@/old already exists (--overwrite replaces it)", false, "", ""},
+      {"a recording onto a file",
+       Need::nothing,
+       existing("old"),
+       {"--record", "@/old"},
+       Host::none,
+       false,
+       2,
+       "@/old already exists (--overwrite replaces it)",
+       false,
+       "",
+       ""},
       {"a cast replacing a file", Need::nothing, existing("old"),
        replayWith({"--cast", "@/old", "--overwrite"}), Host::none, false, 0, "", false, "old",
        castStart},
       {"a screenshot replacing a file", Need::nothing, existing("old"),
-       replayWith({"--overwrite", "--screenshot", "@/old"}), Host::none, false, 0, "", false,
-       "old", pngStart},
-      {"a recording replacing a file", Need::nothing, existing("old"),
-       {"--terminal", "--record", "@/old", "--overwrite"}, Host::terminal, false, 0, "", false,
-       "old", recordingStart},
-      {"a recording into a new file", Need::nothing, prepareNothing,
-       {"--terminal", "--record", "@/new"}, Host::terminal, false, 0, "", false, "new",
+       replayWith({"--overwrite", "--screenshot", "@/old"}), Host::none, false, 0, "", false, "old",
+       pngStart},
+      {"a recording replacing a file",
+       Need::nothing,
+       existing("old"),
+       {"--terminal", "--record", "@/old", "--overwrite"},
+       Host::terminal,
+       false,
+       0,
+       "",
+       false,
+       "old",
+       recordingStart},
+      {"a recording into a new file",
+       Need::nothing,
+       prepareNothing,
+       {"--terminal", "--record", "@/new"},
+       Host::terminal,
+       false,
+       0,
+       "",
+       false,
+       "new",
        recordingStart},
       // A start that fails before the game leaves the file alone, --overwrite or not.
-      {"a recording without a display", Need::nothing, existing("old"),
-       {"--record", "@/old", "--overwrite"}, Host::none, false, 1, "", false, "", ""},
-      {"a recording without a terminal", Need::nothing, existing("old"),
-       {"--terminal", "--record", "@/old", "--overwrite"}, Host::none, false, 1, "", false, "",
+      {"a recording without a display",
+       Need::nothing,
+       existing("old"),
+       {"--record", "@/old", "--overwrite"},
+       Host::none,
+       false,
+       1,
+       "",
+       false,
+       "",
+       ""},
+      {"a recording without a terminal",
+       Need::nothing,
+       existing("old"),
+       {"--terminal", "--record", "@/old", "--overwrite"},
+       Host::none,
+       false,
+       1,
+       "",
+       false,
+       "",
        ""},
       // The recording being replayed, under whatever name.
       {"the replayed recording by another path", Need::nothing, prepareNothing,
@@ -329,15 +369,31 @@ TEST(OutputFilesTest, NothingThatExistedIsLostWhateverTheTarget) {
       {"a cast onto a device node", Need::deviceNodes, node("null", 3),
        replayWith({"--cast", "@/null", "--overwrite"}), Host::none, false, 2,
        "@/null exists and is not a regular file", false, "", ""},
-      {"a recording onto a device node", Need::deviceNodes, node("null", 3),
-       {"--record", "@/null", "--overwrite"}, Host::none, false, 2,
-       "@/null exists and is not a regular file", false, "", ""},
+      {"a recording onto a device node",
+       Need::deviceNodes,
+       node("null", 3),
+       {"--record", "@/null", "--overwrite"},
+       Host::none,
+       false,
+       2,
+       "@/null exists and is not a regular file",
+       false,
+       "",
+       ""},
       {"a screenshot onto a full device", Need::deviceNodes, node("full", 7),
        replayWith({"--screenshot", "@/full", "--overwrite"}), Host::none, false, 2,
        "@/full exists and is not a regular file", false, "", ""},
-      {"a recording onto a full device", Need::deviceNodes, node("full", 7),
-       {"--record", "@/full", "--overwrite"}, Host::none, false, 2,
-       "@/full exists and is not a regular file", false, "", ""},
+      {"a recording onto a full device",
+       Need::deviceNodes,
+       node("full", 7),
+       {"--record", "@/full", "--overwrite"},
+       Host::none,
+       false,
+       2,
+       "@/full exists and is not a regular file",
+       false,
+       "",
+       ""},
       {"a folder", Need::nothing,
        [](Scratch& scratch) { fs::create_directory(scratch.path() / "folder"); },
        replayWith({"--cast", "@/folder", "--overwrite"}), Host::none, false, 2,
@@ -352,9 +408,17 @@ TEST(OutputFilesTest, NothingThatExistedIsLostWhateverTheTarget) {
       {"a screenshot in a read-only folder", Need::userSwitch, readOnlyFolder,
        replayWith({"--screenshot", "@/ro/new"}), Host::none, true, 2,
        "cannot save the screen to @/ro/new: Permission denied", false, "", ""},
-      {"a recording in a read-only folder", Need::userSwitch, readOnlyFolder,
-       {"--terminal", "--record", "@/ro/new"}, Host::terminal, true, 2,
-       "cannot record into @/ro/new: Permission denied", false, "", ""},
+      {"a recording in a read-only folder",
+       Need::userSwitch,
+       readOnlyFolder,
+       {"--terminal", "--record", "@/ro/new"},
+       Host::terminal,
+       true,
+       2,
+       "cannot record into @/ro/new: Permission denied",
+       false,
+       "",
+       ""},
       // A disk with no room left.
       {"a cast replacing a file on a full disk", Need::mount, fullTmpfs,
        replayWith({"--cast", "@/full/old", "--overwrite"}), Host::none, false, 2,
@@ -362,17 +426,33 @@ TEST(OutputFilesTest, NothingThatExistedIsLostWhateverTheTarget) {
       {"a screenshot replacing a file on a full disk", Need::mount, fullTmpfs,
        replayWith({"--screenshot", "@/full/old", "--overwrite"}), Host::none, false, 2,
        "cannot save the screen to @/full/old: No space left on device", false, "", ""},
-      {"a recording on a full disk", Need::mount, fullTmpfs,
-       {"--terminal", "--record", "@/full/new"}, Host::terminal, false, 2,
-       "cannot record into @/full/new: No space left on device", false, "", ""},
+      {"a recording on a full disk",
+       Need::mount,
+       fullTmpfs,
+       {"--terminal", "--record", "@/full/new"},
+       Host::terminal,
+       false,
+       2,
+       "cannot record into @/full/new: No space left on device",
+       false,
+       "",
+       ""},
       // No file name at all.
-      {"an empty recording name", Need::nothing, prepareNothing, {"--record", ""}, Host::none,
-       false, 2, "--record needs a file name, not an empty value", true, "", ""},
-      {"an empty cast name", Need::nothing, prepareNothing, replayWith({"--cast", ""}),
-       Host::none, false, 2, "--cast needs a file name, not an empty value", true, "", ""},
-      {"an empty screenshot name", Need::nothing, prepareNothing,
-       replayWith({"--screenshot", ""}), Host::none, false, 2,
-       "--screenshot needs a file name, not an empty value", true, "", ""},
+      {"an empty recording name",
+       Need::nothing,
+       prepareNothing,
+       {"--record", ""},
+       Host::none,
+       false,
+       2,
+       "--record needs a file name, not an empty value",
+       true,
+       "",
+       ""},
+      {"an empty cast name", Need::nothing, prepareNothing, replayWith({"--cast", ""}), Host::none,
+       false, 2, "--cast needs a file name, not an empty value", true, "", ""},
+      {"an empty screenshot name", Need::nothing, prepareNothing, replayWith({"--screenshot", ""}),
+       Host::none, false, 2, "--screenshot needs a file name, not an empty value", true, "", ""},
   };
 
   std::map<Need, std::string> unavailable;
@@ -397,7 +477,8 @@ TEST(OutputFilesTest, NothingThatExistedIsLostWhateverTheTarget) {
 
     const std::vector<std::string> command =
         commandFor(inFolder(c.arguments, scratch.path()), c.asUnusedUser ? &game : nullptr);
-    const ProgramRun run = c.host == Host::terminal ? runInTerminal(command) : runWithoutHost(command);
+    const ProgramRun run =
+        c.host == Host::terminal ? runInTerminal(command) : runWithoutHost(command);
 
     ASSERT_TRUE(run.status.has_value()) << "still running";
     EXPECT_EQ(*run.status, c.status) << run.err;
@@ -464,8 +545,8 @@ TEST(OutputFilesTest, ADiskThatFillsDuringTheGameIsReportedAtItsEnd) {
   ASSERT_TRUE(scratch.mountSmallTmpfs("disk"));
   // One page left: room for the header and the first few records.
   fillUp(scratch.path() / "disk/filler");
-  fs::resize_file(scratch.path() / "disk/filler", fs::file_size(scratch.path() / "disk/filler") -
-                                                      4096);
+  fs::resize_file(scratch.path() / "disk/filler",
+                  fs::file_size(scratch.path() / "disk/filler") - 4096);
   const fs::path file = scratch.path() / "disk/game.jsonl";
   const ProgramRun run = runInTerminal(
       commandFor({"--terminal", "--record", file.string()}),
@@ -473,8 +554,8 @@ TEST(OutputFilesTest, ADiskThatFillsDuringTheGameIsReportedAtItsEnd) {
         // Into the game, whose countdown is recorded as it runs, until the page is full.
         terminal.type(" ");
         std::error_code error;
-        EXPECT_TRUE(terminal.waitUntil(
-            [&] { return fs::file_size(file, error) >= 4096 && !error; }, 30s))
+        EXPECT_TRUE(
+            terminal.waitUntil([&] { return fs::file_size(file, error) >= 4096 && !error; }, 30s))
             << "the recording never reached the end of the disk";
         terminal.pump(200ms);
         EXPECT_FALSE(terminal.waitForExit(0ms).has_value()) << "the game stopped at the full disk";
@@ -500,8 +581,8 @@ std::map<std::string, std::string> keptIn(const fs::path& folder) {
 
 TEST(OutputFilesTest, EveryGamePlayedIsKeptWithoutDisturbingIt) {
   const std::string recordingStart = "{\"format\":\"ravenmoor-recording\"";
-  const std::string oldRecording = recordingStart + ",\"version\":1,\"game\":\"1.0.0\"," +
-                                   "\"timeOfDayMs\":0}\n{\"end\":0}\n";
+  const std::string oldRecording =
+      recordingStart + ",\"version\":1,\"game\":\"1.0.0\"," + "\"timeOfDayMs\":0}\n{\"end\":0}\n";
   // Twenty older games and a file of the player's own in the folder.
   const auto fullFolder = [&](const fs::path& games) {
     fs::create_directories(games);
@@ -516,28 +597,48 @@ TEST(OutputFilesTest, EveryGamePlayedIsKeptWithoutDisturbingIt) {
     const char* name;
     std::vector<std::string> environment;  // "@" stands for the case's folder
     std::vector<std::string> arguments;
-    std::string folder;                    // where the games are kept, "" for nowhere
+    std::string folder;                            // where the games are kept, "" for nowhere
     std::function<void(const fs::path&)> prepare;  // given the folder of kept games
-    std::vector<std::string> gone;         // of what prepare made
-    std::string message;                   // after "ravenmoor: ", "" for none
+    std::vector<std::string> gone;                 // of what prepare made
+    std::string message;                           // after "ravenmoor: ", "" for none
   };
   const std::vector<Case> cases = {
-      {"the state folder set", {"XDG_STATE_HOME=@/state"}, {"--terminal"},
-       "@/state/ravenmoor/games", {}, {}, ""},
-      {"the state folder unset", {"XDG_STATE_HOME", "HOME=@/home"}, {"--terminal"},
-       "@/home/.local/state/ravenmoor/games", {}, {}, ""},
-      {"a state folder that cannot be made", {"XDG_STATE_HOME=@/file"}, {"--terminal"}, "",
-       [](const fs::path&) {}, {}, "this game could not be kept in @/file/ravenmoor/games: Not a directory"},
-      {"21 games leave 20, a foreign file stays", {"XDG_STATE_HOME=@/state"}, {"--reader"},
-       "@/state/ravenmoor/games", fullFolder, {"2020-01-01-10-00-00.jsonl"}, ""},
+      {"the state folder set",
+       {"XDG_STATE_HOME=@/state"},
+       {"--terminal"},
+       "@/state/ravenmoor/games",
+       {},
+       {},
+       ""},
+      {"the state folder unset",
+       {"XDG_STATE_HOME", "HOME=@/home"},
+       {"--terminal"},
+       "@/home/.local/state/ravenmoor/games",
+       {},
+       {},
+       ""},
+      {"a state folder that cannot be made",
+       {"XDG_STATE_HOME=@/file"},
+       {"--terminal"},
+       "",
+       [](const fs::path&) {},
+       {},
+       "this game could not be kept in @/file/ravenmoor/games: Not a directory"},
+      {"21 games leave 20, a foreign file stays",
+       {"XDG_STATE_HOME=@/state"},
+       {"--reader"},
+       "@/state/ravenmoor/games",
+       fullFolder,
+       {"2020-01-01-10-00-00.jsonl"},
+       ""},
       {"--no-keep", {"XDG_STATE_HOME=@/state"}, {"--terminal", "--no-keep"}, "", {}, {}, ""},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     Scratch scratch;
     writeFile(scratch.path() / "file", "a file, not a folder\n");
-    const fs::path folder = inFolder(c.folder.empty() ? "@/state/ravenmoor/games" : c.folder,
-                                     scratch.path());
+    const fs::path folder =
+        inFolder(c.folder.empty() ? "@/state/ravenmoor/games" : c.folder, scratch.path());
     if (c.prepare) c.prepare(folder);
     const std::map<std::string, std::string> before = keptIn(folder);
     const std::vector<std::string> environment = inFolder(c.environment, scratch.path());
@@ -658,8 +759,7 @@ TEST(OutputFilesTest, TheLastKeptGameIsTheNewestRecordingWhateverElseHasAKeptNam
   const ProgramRun run = runWithoutHost(commandFor({"--replay", "last", "--headless"}),
                                         {"XDG_STATE_HOME=" + scratch.path().string()});
   ASSERT_TRUE(run.status.has_value()) << "still running: held by a pipe";
-  const ProgramRun victory =
-      runWithoutHost(commandFor({"--replay", kVictory, "--headless"}));
+  const ProgramRun victory = runWithoutHost(commandFor({"--replay", kVictory, "--headless"}));
   EXPECT_EQ(run.status, victory.status) << run.err;
   EXPECT_EQ(run.err, "");
   EXPECT_EQ(run.out, victory.out);

@@ -21,9 +21,9 @@
 
 #include "adventure/texts.hpp"
 #include "console/answer_seam.hpp"
+#include "game_window.hpp"
 #include "recordings/page_digest.hpp"
 #include "recordings/recorder.hpp"
-#include "game_window.hpp"
 #include "tests/adventure/game_session.hpp"
 #include "tests/support/screen_text.hpp"
 

@@ -164,7 +164,7 @@ TEST(RecordingPathsTest, EachPathEndsWithItsStatusAndOneLineWithinBoundedMemory)
     std::function<fs::path()> make;  // makes the path and gives it
     PipeWriter writer;               // for a pipe: what its writer writes
     int status;
-    std::string message;  // what the one line says after the path; empty: no line expected
+    std::string message;         // what the one line says after the path; empty: no line expected
     std::string shownName = "";  // how the line shows the file's name, when not as it is
   };
   const auto pipe = [&scratch](const char* name) {

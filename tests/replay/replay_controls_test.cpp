@@ -156,8 +156,10 @@ TEST(ReplayControlsTest, AReplayIsExactAtEveryPaceAndTakesTheWallTimeThePaceGive
       {"sixteen times", {{0, right}, {0, right}, {0, right}, {0, right}}, t / 12, t / 24},
       {"halved after a second", {{1'000, minus}}, 1'000 + (t - 1'000) * 2, 0.01 * t},
       {"paused for a minute", {{500, space}, {60'500, space}}, t + 60'000, 0.01 * t},
-      {"paused, doubled, resumed", {{500, space}, {600, right}, {60'500, space}},
-       500 + 60'000 + (t - 500) / 2, 0.01 * t},
+      {"paused, doubled, resumed",
+       {{500, space}, {600, right}, {60'500, space}},
+       500 + 60'000 + (t - 500) / 2,
+       0.01 * t},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);

@@ -9,9 +9,9 @@
 
 #include "console/key_codes.hpp"
 #include "console/key_translation.hpp"
-#include "hosts/terminal/terminal_key_decoder.hpp"
 #include "console/us_layout.hpp"
 #include "console/usb_scan_codes.hpp"
+#include "hosts/terminal/terminal_key_decoder.hpp"
 #include "tests/support/key_script.hpp"
 
 namespace ravenmoor {

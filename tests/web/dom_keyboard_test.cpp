@@ -4,33 +4,78 @@
 
 #include <gtest/gtest.h>
 
-#include "console/us_layout.hpp"
-
 #include <cstdint>
 #include <string_view>
 #include <utility>
 #include <vector>
+
+#include "console/us_layout.hpp"
 
 namespace ravenmoor {
 namespace {
 
 TEST(DomKeyCodes, EveryCodeGivesItsUsbUsage) {
   const std::vector<std::pair<std::string_view, int>> cases = {
-      {"KeyA", 4},          {"KeyM", 16},          {"KeyZ", 29},          {"Digit1", 30},
-      {"Digit5", 34},       {"Digit9", 38},        {"Digit0", 39},        {"Enter", 40},
-      {"Escape", 41},       {"Backspace", 42},     {"Tab", 43},           {"Space", 44},
-      {"Minus", 45},        {"Equal", 46},         {"BracketLeft", 47},   {"BracketRight", 48},
-      {"Backslash", 49},    {"Semicolon", 51},     {"Quote", 52},         {"Backquote", 53},
-      {"Comma", 54},        {"Period", 55},        {"Slash", 56},         {"CapsLock", 57},
-      {"F1", 58},           {"F10", 67},           {"F12", 69},           {"PrintScreen", 70},
-      {"ScrollLock", 71},   {"Pause", 72},         {"Insert", 73},        {"Home", 74},
-      {"PageUp", 75},       {"Delete", 76},        {"End", 77},           {"PageDown", 78},
-      {"ArrowRight", 79},   {"ArrowLeft", 80},     {"ArrowDown", 81},     {"ArrowUp", 82},
-      {"NumLock", 83},      {"NumpadDivide", 84},  {"NumpadMultiply", 85}, {"NumpadSubtract", 86},
-      {"NumpadAdd", 87},    {"NumpadEnter", 88},   {"Numpad1", 89},       {"Numpad9", 97},
-      {"Numpad0", 98},      {"NumpadDecimal", 99}, {"IntlBackslash", 100}, {"ContextMenu", 101},
-      {"ControlLeft", 224}, {"ShiftLeft", 225},    {"AltLeft", 226},      {"MetaLeft", 227},
-      {"ControlRight", 228}, {"ShiftRight", 229},  {"AltRight", 230},     {"MetaRight", 231},
+      {"KeyA", 4},
+      {"KeyM", 16},
+      {"KeyZ", 29},
+      {"Digit1", 30},
+      {"Digit5", 34},
+      {"Digit9", 38},
+      {"Digit0", 39},
+      {"Enter", 40},
+      {"Escape", 41},
+      {"Backspace", 42},
+      {"Tab", 43},
+      {"Space", 44},
+      {"Minus", 45},
+      {"Equal", 46},
+      {"BracketLeft", 47},
+      {"BracketRight", 48},
+      {"Backslash", 49},
+      {"Semicolon", 51},
+      {"Quote", 52},
+      {"Backquote", 53},
+      {"Comma", 54},
+      {"Period", 55},
+      {"Slash", 56},
+      {"CapsLock", 57},
+      {"F1", 58},
+      {"F10", 67},
+      {"F12", 69},
+      {"PrintScreen", 70},
+      {"ScrollLock", 71},
+      {"Pause", 72},
+      {"Insert", 73},
+      {"Home", 74},
+      {"PageUp", 75},
+      {"Delete", 76},
+      {"End", 77},
+      {"PageDown", 78},
+      {"ArrowRight", 79},
+      {"ArrowLeft", 80},
+      {"ArrowDown", 81},
+      {"ArrowUp", 82},
+      {"NumLock", 83},
+      {"NumpadDivide", 84},
+      {"NumpadMultiply", 85},
+      {"NumpadSubtract", 86},
+      {"NumpadAdd", 87},
+      {"NumpadEnter", 88},
+      {"Numpad1", 89},
+      {"Numpad9", 97},
+      {"Numpad0", 98},
+      {"NumpadDecimal", 99},
+      {"IntlBackslash", 100},
+      {"ContextMenu", 101},
+      {"ControlLeft", 224},
+      {"ShiftLeft", 225},
+      {"AltLeft", 226},
+      {"MetaLeft", 227},
+      {"ControlRight", 228},
+      {"ShiftRight", 229},
+      {"AltRight", 230},
+      {"MetaRight", 231},
   };
   for (const auto& [code, usage] : cases) {
     SCOPED_TRACE(code);
@@ -39,9 +84,9 @@ TEST(DomKeyCodes, EveryCodeGivesItsUsbUsage) {
 }
 
 TEST(DomKeyCodes, CodesWithoutAConsoleKeyGiveNothing) {
-  for (const std::string_view code : {"", "Key", "Keya", "KeyAB", "Digit", "Digit10", "Digit01",
-                                      "F0", "F13", "F01", "Numpad", "Numpad10", "Lang1", "Fn",
-                                      "enter"}) {
+  for (const std::string_view code :
+       {"", "Key", "Keya", "KeyAB", "Digit", "Digit10", "Digit01", "F0", "F13", "F01", "Numpad",
+        "Numpad10", "Lang1", "Fn", "enter"}) {
     SCOPED_TRACE(code);
     EXPECT_EQ(usageOfDomCode(code), std::nullopt);
   }
@@ -107,8 +152,7 @@ TEST(DomKeyEvents, KeyDownsCarryTheLayoutsTextAndCharacter) {
       {"with Shift the letter's small form stays on the key", shifted, 4, U'a', false, false, "A"},
       {"a shifted symbol hides the key's own", shiftedDigit, 30, 0, false, false, "!"},
       {"a layout's own letter", keyDown("KeyY", "z"), 28, U'z', false, false, "z"},
-      {"a letter beyond ASCII", keyDown("Semicolon", "\xC3\xB6"), 51, 0, false, false,
-       "\xC3\xB6"},
+      {"a letter beyond ASCII", keyDown("Semicolon", "\xC3\xB6"), 51, 0, false, false, "\xC3\xB6"},
       {"a named key types nothing", keyDown("Enter", "Enter"), 40, 0, false, false, {}},
       {"a dead key types nothing yet", keyDown("Equal", "Dead"), 46, 0, false, false, {}},
       {"Space", keyDown("Space", " "), 44, U' ', false, false, " "},

@@ -18,37 +18,12 @@
 #include "host_kit/game_thread.hpp"
 #include "host_kit/host_loop_step.hpp"
 #include "host_kit/threaded_host.hpp"
+#include "tests/support/main_loop_wake.hpp"
 
 namespace ravenmoor {
 namespace {
 
-// The main loop's wake-up, as a window's event or a terminal's descriptor would be: a condition
-// variable the test's loop waits on.
-class MainLoopWake {
- public:
-  void raise() {
-    {
-      std::lock_guard lock(mutex_);
-      woken_ = true;
-    }
-    signal_.notify_one();
-  }
-  // Waits for a wake-up, at most waitMs (-1: for ever).
-  void await(int waitMs) {
-    std::unique_lock lock(mutex_);
-    if (waitMs < 0) {
-      signal_.wait(lock, [this] { return woken_; });
-    } else {
-      signal_.wait_for(lock, std::chrono::milliseconds(waitMs), [this] { return woken_; });
-    }
-    woken_ = false;
-  }
-
- private:
-  std::mutex mutex_;
-  std::condition_variable signal_;
-  bool woken_ = false;
-};
+using testing::MainLoopWake;
 
 // The number the game printed on row 1 of a picture, or -1.
 int passShownIn(const Picture& picture) {

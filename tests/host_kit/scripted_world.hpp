@@ -15,34 +15,9 @@
 
 #include "host_kit/run_hosted.hpp"
 #include "host_kit/threaded_host.hpp"
+#include "tests/support/main_loop_wake.hpp"
 
 namespace ravenmoor::testing {
-
-class MainLoopWake {
- public:
-  void raise() {
-    {
-      std::lock_guard lock(mutex_);
-      woken_ = true;
-    }
-    signal_.notify_one();
-  }
-  // Waits for a wake-up, at most waitMs (-1: for ever).
-  void await(int waitMs) {
-    std::unique_lock lock(mutex_);
-    if (waitMs < 0) {
-      signal_.wait(lock, [this] { return woken_; });
-    } else {
-      signal_.wait_for(lock, std::chrono::milliseconds(waitMs), [this] { return woken_; });
-    }
-    woken_ = false;
-  }
-
- private:
-  std::mutex mutex_;
-  std::condition_variable signal_;
-  bool woken_ = false;
-};
 
 // The first row of a picture, without its trailing blanks.
 inline std::string firstRow(const Picture& picture) {

@@ -8,20 +8,12 @@
 #include <vector>
 
 #include "app/command_line.hpp"
+#include "tests/app/parsed_command_line.hpp"
 
 namespace ravenmoor {
 namespace {
 
-CommandLine parsed(std::vector<std::string> arguments) {
-  arguments.insert(arguments.begin(), "ravenmoor");
-  std::vector<char*> argv;
-  for (std::string& argument : arguments) argv.push_back(argument.data());
-  argv.push_back(nullptr);
-  const ParsedCommandLine parsedLine =
-      parseCommandLine(static_cast<int>(arguments.size()), argv.data());
-  EXPECT_TRUE(parsedLine.commandLine) << parsedLine.error;
-  return parsedLine.commandLine.value_or(CommandLine{});
-}
+using testing::parsed;
 
 OptionalParts without(bool OptionalParts::*part) {
   OptionalParts parts;

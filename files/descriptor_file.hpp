@@ -7,18 +7,23 @@
 
 #include <string>
 #include <string_view>
+#include <utility>
+
+#include "files/file_handle.hpp"
 
 namespace ravenmoor {
 
 class DescriptorFile {
  public:
-  explicit DescriptorFile(int descriptor) : descriptor_(descriptor) {}
+  explicit DescriptorFile(int descriptor) : file_(descriptor) {}
+  explicit DescriptorFile(FileHandle file) : file_(std::move(file)) {}
   // Closes the descriptor.
   ~DescriptorFile() { close(); }
   DescriptorFile(const DescriptorFile&) = delete;
   DescriptorFile& operator=(const DescriptorFile&) = delete;
 
-  int descriptor() const { return descriptor_; }
+  int descriptor() const { return file_.descriptor(); }
+  const FileHandle& handle() const { return file_; }
   // Writes all of bytes, through interruptions; false, with failure(), once any write has failed.
   bool write(std::string_view bytes);
   // The system's reason for the first write (or close) that failed; empty while none has.
@@ -28,7 +33,7 @@ class DescriptorFile {
   bool close();
 
  private:
-  int descriptor_;
+  FileHandle file_;
   std::string failure_;
 };
 

@@ -1,10 +1,11 @@
 #include "files/descriptor_stream.hpp"
 
 #include <string_view>
+#include <utility>
 
 namespace ravenmoor {
 
-DescriptorStream::Buffer::Buffer(int descriptor) : file(descriptor) {
+DescriptorStream::Buffer::Buffer(FileHandle handle) : file(std::move(handle)) {
   setp(bytes.data(), bytes.data() + bytes.size());
 }
 
@@ -25,7 +26,10 @@ DescriptorStream::Buffer::int_type DescriptorStream::Buffer::overflow(int_type n
 
 int DescriptorStream::Buffer::sync() { return drain() ? 0 : -1; }
 
-DescriptorStream::DescriptorStream(int descriptor) : std::ostream(nullptr), buffer_(descriptor) {
+DescriptorStream::DescriptorStream(int descriptor) : DescriptorStream(FileHandle(descriptor)) {}
+
+DescriptorStream::DescriptorStream(FileHandle file)
+    : std::ostream(nullptr), buffer_(std::move(file)) {
   rdbuf(&buffer_);
 }
 

@@ -15,12 +15,14 @@ namespace ravenmoor {
 class DescriptorStream : public std::ostream {
  public:
   explicit DescriptorStream(int descriptor);
+  explicit DescriptorStream(FileHandle file);
   // Closes the descriptor; what is still buffered is written first.
   ~DescriptorStream() override;
   DescriptorStream(const DescriptorStream&) = delete;
   DescriptorStream& operator=(const DescriptorStream&) = delete;
 
   int descriptor() const { return buffer_.file.descriptor(); }
+  const FileHandle& handle() const { return buffer_.file.handle(); }
   // The system's reason for the first write (or close) that failed; empty while none has.
   const std::string& failure() const { return buffer_.file.failure(); }
   // Writes what is buffered and closes the descriptor; false, with failure(), if anything written
@@ -32,7 +34,7 @@ class DescriptorStream : public std::ostream {
     DescriptorFile file;
     std::array<char, 8192> bytes{};
 
-    explicit Buffer(int descriptor);
+    explicit Buffer(FileHandle handle);
     int_type overflow(int_type next) override;
     int sync() override;
     // Writes [pbase, pptr) whole; false once a write has failed.

@@ -1,16 +1,10 @@
 #include "recordings/kept_games.hpp"
 
-#include <fcntl.h>
-#include <sys/file.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include <algorithm>
-#include <cerrno>
 #include <cstdio>
-#include <cstring>
 #include <system_error>
 
+#include "files/file_handle.hpp"
 #include "recordings/recording_format.hpp"
 
 namespace ravenmoor {
@@ -57,35 +51,11 @@ std::optional<NameParts> partsOf(std::string_view name) {
   return parts;
 }
 
-// Makes folder and any folder above it that is missing, each private to the player, as the
-// state folders are meant to be.
-bool makeFolder(const fs::path& folder, std::string& whyNot) {
-  fs::path made;
-  for (const fs::path& part : folder) {
-    made /= part;
-    if (::mkdir(made.c_str(), 0700) == 0 || errno == EEXIST) continue;
-    whyNot = std::strerror(errno);
-    return false;
-  }
-  struct stat status {};
-  if (stat(folder.c_str(), &status) != 0) {
-    whyNot = std::strerror(errno);
-    return false;
-  }
-  if (!S_ISDIR(status.st_mode)) {
-    whyNot = std::strerror(ENOTDIR);
-    return false;
-  }
-  return true;
-}
-
-// What the folder's listing found under a kept game's name, from lstat alone.
+// What the folder's listing found under a kept game's name, from its status alone.
 struct ListedGame {
   fs::path path;
   NameParts name;
-  timespec modified{};
-  dev_t device = 0;
-  ino_t inode = 0;
+  FileStatus status;
 };
 
 // No recording is shorter than the part of its header that names the format.
@@ -93,8 +63,9 @@ constexpr std::size_t kShortestHeaderBytes =
     std::string_view(R"({"format":"")").size() + std::string_view(kRecordingFormatName).size() + 2;
 
 bool newerFirst(const ListedGame& a, const ListedGame& b) {
-  if (a.modified.tv_sec != b.modified.tv_sec) return a.modified.tv_sec > b.modified.tv_sec;
-  if (a.modified.tv_nsec != b.modified.tv_nsec) return a.modified.tv_nsec > b.modified.tv_nsec;
+  if (a.status.modifiedNs != b.status.modifiedNs) {
+    return a.status.modifiedNs > b.status.modifiedNs;
+  }
   // Written within the same tick of the file system's clock: the name's own order.
   if (a.name.stamp != b.name.stamp) return a.name.stamp > b.name.stamp;
   return a.name.number > b.name.number;
@@ -107,13 +78,12 @@ std::vector<ListedGame> listKeptGames(const fs::path& folder) {
   std::error_code error;
   for (fs::directory_iterator entry(folder, error), end; !error && entry != end;
        entry.increment(error)) {
-    std::optional<NameParts> name = partsOf(entry->path().filename().string());
+    std::optional<NameParts> name = partsOf(utf8Of(entry->path().filename()));
     if (!name) continue;
-    struct stat status {};
-    if (lstat(entry->path().c_str(), &status) != 0 || !S_ISREG(status.st_mode)) continue;
-    if (status.st_size < static_cast<off_t>(kShortestHeaderBytes)) continue;
-    found.push_back(
-        ListedGame{entry->path(), std::move(*name), status.st_mtim, status.st_dev, status.st_ino});
+    const FileStatus status = statusOf(utf8Of(entry->path()), LinkRule::doNotFollow);
+    if (status.kind != FileKind::regular) continue;
+    if (status.size < static_cast<long long>(kShortestHeaderBytes)) continue;
+    found.push_back(ListedGame{entry->path(), std::move(*name), status});
   }
   std::sort(found.begin(), found.end(), newerFirst);
   return found;
@@ -121,35 +91,22 @@ std::vector<ListedGame> listKeptGames(const fs::path& folder) {
 
 // The listed file opened for reading, or nothing when it is no longer the regular file that was
 // listed (replaced in between by a link, a pipe or another file).
-class OpenFile {
- public:
-  explicit OpenFile(const ListedGame& game)
-      : fd_(::open(game.path.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK | O_NOFOLLOW)) {
-    struct stat status {};
-    if (fd_ >= 0 && (fstat(fd_, &status) != 0 || !S_ISREG(status.st_mode) ||
-                     status.st_dev != game.device || status.st_ino != game.inode)) {
-      close(fd_);
-      fd_ = -1;
-    }
-  }
-  ~OpenFile() {
-    if (fd_ >= 0) close(fd_);
-  }
-  OpenFile(const OpenFile&) = delete;
-  OpenFile& operator=(const OpenFile&) = delete;
-  int get() const { return fd_; }
-
- private:
-  int fd_;
-};
+FileHandle openListed(const ListedGame& game) {
+  std::string whyNot;
+  FileHandle file = FileHandle::openToRead(utf8Of(game.path), LinkRule::doNotFollow, whyNot);
+  if (!file.isOpen()) return file;
+  const FileStatus status = file.status();
+  if (status.kind != FileKind::regular || !status.sameFileAs(game.status)) file.close();
+  return file;
+}
 
 // Whether the open file's first line is a recording's header.
-bool holdsRecording(int fd) {
+bool holdsRecording(const FileHandle& file) {
   std::string line;
   char chunk[4096];
+  std::string whyNot;
   while (line.size() <= kLongestLineBytes) {
-    const ssize_t count = read(fd, chunk, sizeof chunk);
-    if (count < 0 && errno == EINTR) continue;
+    const long long count = file.read(chunk, sizeof chunk, whyNot);
     if (count <= 0) break;
     line.append(chunk, static_cast<std::size_t>(count));
     if (line.find('\n') != std::string::npos) break;
@@ -198,12 +155,12 @@ std::vector<fs::path> keptGamesNewestFirst(const fs::path& folder) {
 
 KeptGameFile makeKeptGame(const fs::path& folder, const std::tm& startedAt) {
   KeptGameFile made;
-  if (!makeFolder(folder, made.whyNot)) return made;
+  if (!makeFolders(folder, made.whyNot)) return made;
   for (int number = 1; number <= kMostNumbersTried; ++number) {
     // Each attempt's reason is its own: a name found taken says nothing about the next one.
     std::string whyNot;
     bool nameTaken = false;
-    made.file = RecordingOutput::open((folder / keptGameName(startedAt, number)).string(),
+    made.file = RecordingOutput::open(utf8Of(folder / keptGameName(startedAt, number)),
                                       ExistingFile::keep, whyNot, &nameTaken);
     if (made.file) return made;
     if (!nameTaken) {
@@ -222,34 +179,33 @@ void pruneKeptGames(const fs::path& folder, int keep) {
   int recordingsKept = 0;
   for (const ListedGame& game : listKeptGames(folder)) {
     if (opened == mostOpened) break;
-    const OpenFile file(game);
-    if (file.get() < 0) continue;
+    const FileHandle file = openListed(game);
+    if (!file.isOpen()) continue;
     ++opened;
     if (recordingsKept < keep) {
       // A game still being recorded counts among the newest too: it holds its header already.
-      if (holdsRecording(file.get())) ++recordingsKept;
+      if (holdsRecording(file)) ++recordingsKept;
       continue;
     }
     // Held for as long as the check and the removal take, so no game can start recording into it
     // in between; a game that holds it now is still being played.
-    if (flock(file.get(), LOCK_EX | LOCK_NB) != 0) continue;
-    if (!holdsRecording(file.get())) continue;
+    std::string whyNot;
+    if (file.tryLock(LockMode::exclusive, whyNot) != LockOutcome::locked) continue;
+    if (!holdsRecording(file)) continue;
     // Only the file that was looked into: not another that has taken its name since.
-    struct stat status {};
-    if (lstat(game.path.c_str(), &status) != 0 || status.st_dev != game.device ||
-        status.st_ino != game.inode) {
-      continue;
-    }
-    unlink(game.path.c_str());
+    const std::string path = utf8Of(game.path);
+    if (!statusOf(path, LinkRule::doNotFollow).sameFileAs(game.status)) continue;
+    removeFile(path);
   }
 }
 
 std::optional<fs::path> newestFinishedKeptGame(const fs::path& folder) {
   for (const ListedGame& game : listKeptGames(folder)) {
-    const OpenFile file(game);
-    if (file.get() < 0) continue;
-    if (flock(file.get(), LOCK_SH | LOCK_NB) != 0) continue;
-    if (!holdsRecording(file.get())) continue;
+    const FileHandle file = openListed(game);
+    if (!file.isOpen()) continue;
+    std::string whyNot;
+    if (file.tryLock(LockMode::shared, whyNot) != LockOutcome::locked) continue;
+    if (!holdsRecording(file)) continue;
     return game.path;
   }
   return std::nullopt;

@@ -1,34 +1,15 @@
 #include "recordings/recording_file.hpp"
 
-#include <fcntl.h>
-#include <poll.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
-#include <cerrno>
-#include <cstring>
 #include <string_view>
 #include <vector>
+
+#include "files/file_handle.hpp"
 
 namespace ravenmoor {
 
 namespace {
 
 constexpr std::size_t kChunkBytes = 64 * 1024;
-
-class Descriptor {
- public:
-  explicit Descriptor(int fd) : fd_(fd) {}
-  ~Descriptor() {
-    if (fd_ >= 0) close(fd_);
-  }
-  Descriptor(const Descriptor&) = delete;
-  Descriptor& operator=(const Descriptor&) = delete;
-  int get() const { return fd_; }
-
- private:
-  int fd_;
-};
 
 ReadResult refused(std::string message) {
   ReadResult result;
@@ -37,22 +18,17 @@ ReadResult refused(std::string message) {
 }
 
 // Why a file of this kind is not read; empty for the kinds that are.
-std::string refusalOfKind(mode_t mode) {
-  if (S_ISREG(mode) || S_ISFIFO(mode)) return {};
-  if (S_ISDIR(mode)) return "this is a folder, not a recording";
-  if (S_ISSOCK(mode)) return "this is a socket, not a recording";
-  return "this is a device, not a recording";
-}
-
-std::string systemReason(int error) { return std::strerror(error); }
-
-// Waits until a pipe's writer has written or gone. A pipe whose writer has not opened it yet would
-// otherwise read as empty.
-bool awaitWriter(int fd) {
-  pollfd ready{fd, POLLIN, 0};
-  for (;;) {
-    if (poll(&ready, 1, -1) >= 0) return true;
-    if (errno != EINTR) return false;
+std::string refusalOfKind(FileKind kind) {
+  switch (kind) {
+    case FileKind::regular:
+    case FileKind::pipe:
+      return {};
+    case FileKind::folder:
+      return "this is a folder, not a recording";
+    case FileKind::socket:
+      return "this is a socket, not a recording";
+    default:
+      return "this is a device, not a recording";
   }
 }
 
@@ -60,22 +36,21 @@ bool awaitWriter(int fd) {
 
 ReadResult readRecordingFile(const std::string& path) {
   // The kind is known before the file is opened: opening some devices does something by itself.
-  struct stat status {};
-  if (stat(path.c_str(), &status) != 0) return refused("cannot open it: " + systemReason(errno));
-  if (std::string why = refusalOfKind(status.st_mode); !why.empty()) return refused(why);
-  // Opened without blocking, so that a pipe without a writer cannot hold the program here; the
+  std::string whyNot;
+  FileStatus status = statusOf(path, LinkRule::follow, &whyNot);
+  if (status.kind == FileKind::missing) return refused("cannot open it: " + whyNot);
+  if (std::string why = refusalOfKind(status.kind); !why.empty()) return refused(why);
+  // Opened without waiting, so that a pipe without a writer cannot hold the program here; the
   // kind is asked again of what was opened, in case the path was changed in between.
-  const Descriptor file(open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK));
-  if (file.get() < 0) return refused("cannot open it: " + systemReason(errno));
-  if (fstat(file.get(), &status) != 0) return refused("cannot open it: " + systemReason(errno));
-  if (std::string why = refusalOfKind(status.st_mode); !why.empty()) return refused(why);
-  if (S_ISREG(status.st_mode) && status.st_size > kLargestRecordingBytes) {
+  const FileHandle file = FileHandle::openToRead(path, LinkRule::follow, whyNot);
+  if (!file.isOpen()) return refused("cannot open it: " + whyNot);
+  status = file.status();
+  if (status.kind == FileKind::missing) return refused("cannot open it: the file is gone");
+  if (std::string why = refusalOfKind(status.kind); !why.empty()) return refused(why);
+  if (status.kind == FileKind::regular && status.size > kLargestRecordingBytes) {
     return refused("the file is larger than 16 MiB, more than any recording");
   }
-  if (fcntl(file.get(), F_SETFL, fcntl(file.get(), F_GETFL) & ~O_NONBLOCK) != 0 ||
-      (S_ISFIFO(status.st_mode) && !awaitWriter(file.get()))) {
-    return refused("cannot read it: " + systemReason(errno));
-  }
+  if (!file.awaitData(whyNot)) return refused("cannot read it: " + whyNot);
 
   RecordingReader reader;
   std::vector<char> chunk(kChunkBytes);
@@ -83,11 +58,10 @@ ReadResult readRecordingFile(const std::string& path) {
   // longest line allowed, enough for the reader to refuse it.
   std::string partial;
   for (;;) {
-    const ssize_t count = read(file.get(), chunk.data(), chunk.size());
+    const long long count = file.read(chunk.data(), chunk.size(), whyNot);
     if (count < 0) {
-      if (errno == EINTR) continue;
       ReadResult result;
-      result.error = ReadError{reader.nextLine(), "cannot read the file: " + systemReason(errno)};
+      result.error = ReadError{reader.nextLine(), "cannot read the file: " + whyNot};
       return result;
     }
     if (count == 0) break;

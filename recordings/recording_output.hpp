@@ -8,6 +8,7 @@
 #include <string>
 
 #include "files/existing_file.hpp"
+#include "files/file_handle.hpp"
 #include "recordings/recording_sink.hpp"
 
 namespace ravenmoor {
@@ -31,7 +32,7 @@ class RecordingOutput {
   void discard();
 
  private:
-  RecordingOutput(std::string path, int descriptor, bool made);
+  RecordingOutput(std::string path, FileHandle file, bool made);
 
   std::string path_;
   DescriptorSink sink_;

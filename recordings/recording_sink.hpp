@@ -6,6 +6,7 @@
 
 #include <string>
 #include <string_view>
+#include <utility>
 
 #include "files/descriptor_file.hpp"
 
@@ -39,6 +40,7 @@ class StringSink final : public RecordingSink {
 class DescriptorSink final : public RecordingSink {
  public:
   explicit DescriptorSink(int descriptor) : file_(descriptor) {}
+  explicit DescriptorSink(FileHandle file) : file_(std::move(file)) {}
 
   void write(std::string_view lines) override { file_.write(lines); }
   bool good() const override { return file_.good(); }

@@ -1,37 +1,31 @@
 #include "app/output_targets.hpp"
 
-#include <sys/stat.h>
-
 #include "console/printable_text.hpp"
+#include "files/file_handle.hpp"
 
 namespace ravenmoor {
-
-namespace {
-
-// The same file whatever the path: another name, a hard link or a symbolic one.
-bool sameFile(const struct stat& a, const struct stat& b) {
-  return a.st_dev == b.st_dev && a.st_ino == b.st_ino;
-}
-
-}  // namespace
 
 std::string outputRefusal(const std::string& target, ExistingFile existing,
                           const std::string& replayedFile) {
   const std::string shown = printable(target);
-  struct stat status {};
-  if (stat(target.c_str(), &status) != 0) {
+  // A name the system keeps for a device is no file's, whether or not the device is there.
+  if (const std::string reserved = reservedNameReason(target); !reserved.empty()) {
+    return shown + " is not a file's name: " + reserved;
+  }
+  const FileStatus status = statusOf(target, LinkRule::follow);
+  if (status.kind == FileKind::missing) {
     // A link to nothing would make a file somewhere else than the player named.
-    struct stat link {};
-    if (lstat(target.c_str(), &link) == 0) return shown + " is a link to nothing";
+    if (statusOf(target, LinkRule::doNotFollow).kind == FileKind::link) {
+      return shown + " is a link to nothing";
+    }
     // Nothing there, or nothing that can be looked at: the write says what is wrong.
     return {};
   }
-  struct stat replayed {};
-  if (!replayedFile.empty() && stat(replayedFile.c_str(), &replayed) == 0 &&
-      sameFile(status, replayed)) {
+  // The same file whatever the path: another name, a hard link or a symbolic one.
+  if (!replayedFile.empty() && status.sameFileAs(statusOf(replayedFile, LinkRule::follow))) {
     return shown + " is the recording being replayed";
   }
-  if (!S_ISREG(status.st_mode)) return shown + " exists and is not a regular file";
+  if (status.kind != FileKind::regular) return shown + " exists and is not a regular file";
   if (existing == ExistingFile::keep) {
     return shown + " already exists (--overwrite replaces it)";
   }

@@ -129,7 +129,7 @@ RecordingPlan planFor(const CommandLine& commandLine, ExistingFile existing) {
 // castFile, each when not empty. existing: what they do to files already there.
 int replayGameHeadless(const char* programName, const std::string& replayFile,
                        const std::string& screenshotFile, int scale, const std::string& castFile,
-                       ExistingFile existing) {
+                       [[maybe_unused]] ExistingFile existing) {
   const std::optional<Recording> recording = loadRecording(programName, replayFile);
   if (!recording) return kRecordingUnusable;
   std::optional<HeadlessReplay> cast;

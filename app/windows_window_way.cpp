@@ -7,11 +7,11 @@ namespace ravenmoor {
 namespace {
 
 int playInWindowsWindow(const std::function<void(Console&)>& game, const RunRequest& request,
-                        ReplayControls* /*replay: no replays on Windows yet*/) {
+                        ReplayControls* replay) {
   const WindowOptions window{.scale = request.commandLine.scale,
                              .fullscreen = request.commandLine.fullscreen,
                              .otherWayToPlay = request.otherWayToPlay};
-  return runInWindowsWindow(game, window);
+  return runInWindowsWindow(game, window, replay);
 }
 
 }  // namespace

@@ -8,6 +8,15 @@
 #include <linux/futex.h>
 #include <sys/syscall.h>
 #endif
+#if defined(_WIN32)
+#ifndef WIN32_LEAN_AND_MEAN
+#define WIN32_LEAN_AND_MEAN
+#endif
+#ifndef NOMINMAX
+#define NOMINMAX
+#endif
+#include <windows.h>
+#endif
 
 #include <algorithm>
 #include <cerrno>
@@ -27,7 +36,8 @@ static_assert(sizeof(std::atomic<int>) == sizeof(int), "the state is waited on a
 long nanosecondsFromNow(const timespec& deadline) {
   timespec now{};
   clock_gettime(CLOCK_MONOTONIC, &now);
-  return (deadline.tv_sec - now.tv_sec) * 1'000'000'000L + (deadline.tv_nsec - now.tv_nsec);
+  return static_cast<long>(deadline.tv_sec - now.tv_sec) * 1'000'000'000L +
+         (deadline.tv_nsec - now.tv_nsec);
 }
 
 // Blocks while state holds value, until deadline; false once the deadline has passed.
@@ -41,6 +51,14 @@ bool waitWhile(std::atomic<int>& state, int value, const timespec& deadline) {
             0);
   }
   return true;
+#elif defined(_WIN32)
+  while (state.load(std::memory_order_acquire) == value) {
+    const long left = nanosecondsFromNow(deadline);
+    if (left <= 0) return false;
+    WaitOnAddress(reinterpret_cast<int*>(&state), &value, sizeof value,
+                  static_cast<DWORD>(left / 1'000'000L + 1));
+  }
+  return true;
 #else
   return state.load(std::memory_order_acquire) != value;
 #endif
@@ -50,9 +68,22 @@ void wakeWaiters(std::atomic<int>& state) {
 #if defined(__linux__) && !defined(__EMSCRIPTEN__)
   syscall(SYS_futex, reinterpret_cast<int*>(&state), FUTEX_WAKE_PRIVATE, INT_MAX, nullptr, nullptr,
           0);
+#elif defined(_WIN32)
+  WakeByAddressAll(reinterpret_cast<int*>(&state));
 #else
   static_cast<void>(state);
 #endif
+}
+
+// Holds the calling thread until the process ends.
+[[noreturn]] void waitForever() noexcept {
+  for (;;) {
+#if defined(_WIN32)
+    Sleep(INFINITE);
+#else
+    pause();
+#endif
+  }
 }
 
 // The system's words for error, without the locale's catalogue (which may lock or allocate).
@@ -94,7 +125,12 @@ struct FixedText {
 // Writes all of text, through interruptions; false with errno set when the file takes no more.
 bool writeWhole(int descriptor, std::string_view text) {
   while (!text.empty()) {
+#if defined(_WIN32)
+    // The C runtime's write takes a count of its own type.
+    const auto written = write(descriptor, text.data(), static_cast<unsigned>(text.size()));
+#else
     const ssize_t written = write(descriptor, text.data(), text.size());
+#endif
     if (written < 0 && errno == EINTR) continue;
     if (written <= 0) {
       if (written == 0) errno = EIO;
@@ -129,7 +165,7 @@ void ForcedExitTail::disarm() {
     return;
   }
   // A forced exit has the file and is ending the process: the file must stay open under it.
-  for (;;) pause();
+  waitForever();
 }
 
 bool ForcedExitTail::beginWrite() {
@@ -218,9 +254,7 @@ int ForcedExitTail::cut(int status, int messages, std::string_view reason) noexc
 
 int ForcedExitTail::writeForExit(int status, int messages, long longestWaitNs) noexcept {
   // A second forced exit waits to be ended with the first, which owns the file.
-  if (exitTaken_.exchange(true)) {
-    for (;;) pause();
-  }
+  if (exitTaken_.exchange(true)) waitForever();
   const int savedErrno = errno;
   int result = status;
   if (state_.load(std::memory_order_acquire) == kDisarmed) {
@@ -249,11 +283,18 @@ void forcedExit(int status) noexcept { _exit(processTail.writeForExit(status)); 
 
 void writeWithoutWaiting(int descriptor, std::string_view text) noexcept {
   const int savedErrno = errno;
+#if defined(_WIN32)
+  // A window program's standard error is a file or a pipe, or nowhere: there is no terminal to
+  // stop reading it.
+  [[maybe_unused]] const int written =
+      write(descriptor, text.data(), static_cast<unsigned>(text.size()));
+#else
   // Non-blocking for this one write only: the descriptor's file is the shell's too.
   const int flags = fcntl(descriptor, F_GETFL);
   if (flags != -1) fcntl(descriptor, F_SETFL, flags | O_NONBLOCK);
   [[maybe_unused]] const ssize_t written = write(descriptor, text.data(), text.size());
   if (flags != -1) fcntl(descriptor, F_SETFL, flags);
+#endif
   errno = savedErrno;
 }
 

@@ -4,6 +4,7 @@
 #include <utility>
 
 #include "console/printable_text.hpp"
+#include "files/file_handle.hpp"
 #include "recordings/game_recording.hpp"
 #include "recordings/kept_games.hpp"
 
@@ -39,7 +40,7 @@ PlannedFile makeKeptGameFile(const KeepInFolder& plan, const std::string& messag
     planned.whyNot = kNoKeptGamesFolder;
     return planned;
   }
-  KeptGameFile made = makeKeptGame(*plan.folder, localTimeNow());
+  KeptGameFile made = makeKeptGame(pathOfUtf8(*plan.folder), localTimeNow());
   if (!made.file) {
     planned.whyNot = std::move(made.whyNot);
     return planned;
@@ -49,7 +50,8 @@ PlannedFile makeKeptGameFile(const KeepInFolder& plan, const std::string& messag
   planned.cutLine = messagePrefix + "the kept game " + printable(planned.file->path()) +
                     " could not be written whole: ";
   planned.cutStatus = 0;
-  planned.afterHeader = [folder = *plan.folder](RecordingOutput& file, bool headerWritten) {
+  planned.afterHeader = [folder = pathOfUtf8(*plan.folder)](RecordingOutput& file,
+                                                            bool headerWritten) {
     discardUnwritten(file, headerWritten);
     if (headerWritten) pruneKeptGames(folder);
   };

@@ -28,7 +28,11 @@ inline constexpr int kRecordingUnusable = 2;
 inline constexpr int kRecordingIncomplete = 1;
 
 // Why there is no folder of kept games.
+#if defined(_WIN32)
+inline constexpr const char* kNoKeptGamesFolder = "LOCALAPPDATA names no folder";
+#else
 inline constexpr const char* kNoKeptGamesFolder = "neither XDG_STATE_HOME nor HOME names a folder";
+#endif
 
 // The game played with nothing recorded.
 struct PlayUnrecorded {};

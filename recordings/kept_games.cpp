@@ -1,6 +1,7 @@
 #include "recordings/kept_games.hpp"
 
 #include <algorithm>
+#include <cctype>
 #include <cstdio>
 #include <system_error>
 
@@ -129,6 +130,21 @@ std::optional<fs::path> keptGamesFolder(const char* stateHome, const char* home)
     return std::nullopt;
   }
   return base / "ravenmoor/games";
+}
+
+std::optional<fs::path> windowsKeptGamesFolder(const std::optional<std::string>& localAppData) {
+  if (!localAppData) return std::nullopt;
+  const std::string& base = *localAppData;
+  const auto separator = [](char c) { return c == '\\' || c == '/'; };
+  // A drive's root (C:\) or a share's (\\server\share): a relative value would put the games
+  // wherever the program happened to start.
+  const bool onDrive = base.size() >= 3 && std::isalpha(static_cast<unsigned char>(base[0])) &&
+                       base[1] == ':' && separator(base[2]);
+  const bool onShare = base.size() >= 3 && separator(base[0]) && separator(base[1]);
+  if (!onDrive && !onShare) return std::nullopt;
+  std::string folder = base;
+  if (!separator(folder.back())) folder += '\\';
+  return pathOfUtf8(folder + "Ravenmoor\\games");
 }
 
 std::string keptGameName(const std::tm& startedAt, int number) {

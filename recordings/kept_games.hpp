@@ -28,6 +28,12 @@ inline constexpr int kPruningLooksBeyond = 20;
 // be nullptr (the variable is unset).
 std::optional<std::filesystem::path> keptGamesFolder(const char* stateHome, const char* home);
 
+// The folder of kept games on Windows: Ravenmoor\games under localAppData (the LOCALAPPDATA
+// variable, as UTF-8) when that is an absolute path, such as C:\Users\Name\AppData\Local;
+// nothing otherwise.
+std::optional<std::filesystem::path> windowsKeptGamesFolder(
+    const std::optional<std::string>& localAppData);
+
 // The name of a game started at startedAt (local time): YYYY-MM-DD-HH-MM-SS.jsonl for the first
 // game of that second, then -2, -3 and on before the extension.
 std::string keptGameName(const std::tm& startedAt, int number);

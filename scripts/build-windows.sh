@@ -16,7 +16,7 @@ cmake -S . -B build-windows -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-w64-x86_64.cmake 
   -DCMAKE_BUILD_TYPE=RelWithDebInfo -DRAVENMOOR_TESTS=ON -DRAVENMOOR_FUZZ=OFF \
   -DRAVENMOOR_SANITIZE= \
   -DRAVENMOOR_WITH_WINDOW=OFF -DRAVENMOOR_WITH_TERMINAL=OFF -DRAVENMOOR_WITH_PNG=OFF \
-  -DRAVENMOOR_WITH_RECORDINGS=OFF >/dev/null
+  -DRAVENMOOR_WITH_RECORDINGS=ON >/dev/null
 cmake --build build-windows -j"${RAVENMOOR_JOBS:-2}"
 
 x86_64-w64-mingw32-strip -o build-windows/ravenmoor.exe build-windows/app/ravenmoor.exe

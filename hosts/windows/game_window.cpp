@@ -123,4 +123,13 @@ void GameWindow::coverMonitor(bool cover) {
   SetFocus(window_);
 }
 
+void GameWindow::setTitle(const std::string& title) {
+  const int length =
+      MultiByteToWideChar(CP_UTF8, 0, title.data(), static_cast<int>(title.size()), nullptr, 0);
+  std::wstring wide(static_cast<std::size_t>(length), L'\0');
+  MultiByteToWideChar(CP_UTF8, 0, title.data(), static_cast<int>(title.size()), wide.data(),
+                      length);
+  SetWindowTextW(window_, wide.c_str());
+}
+
 }  // namespace ravenmoor

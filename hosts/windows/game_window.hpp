@@ -15,8 +15,9 @@
 
 namespace ravenmoor {
 
-// The window's own title.
+// The window's own title, and as UTF-8 (the text the replay's title is made from).
 inline constexpr const wchar_t* kWindowsWindowTitle = L"Untitled";
+inline constexpr const char* kWindowsWindowTitleText = "Untitled";
 
 class GameWindow {
  public:
@@ -37,6 +38,8 @@ class GameWindow {
   // Between the window at its own size and place and a borderless one over its monitor.
   void toggleFullscreen();
   int scale() const { return scale_; }
+  // The title bar's text, from UTF-8.
+  void setTitle(const std::string& title);
 
  private:
   GameWindow(int scale) : scale_(scale) {}

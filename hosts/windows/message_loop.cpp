@@ -8,6 +8,7 @@
 
 #include "console/printable_text.hpp"
 #include "host_kit/close_watch.hpp"
+#include "host_kit/forced_exit.hpp"
 #include "host_kit/host_loop_step.hpp"
 #include "host_kit/program_name.hpp"
 
@@ -38,12 +39,14 @@ char32_t layoutKeyOf(WPARAM virtualKey) {
 }  // namespace
 
 MessageLoop::MessageLoop(ConsoleForHosts& console, ThreadedHost& host,
-                         std::unique_ptr<GameWindow> window, const MainThreadWakeEvent& wake)
+                         std::unique_ptr<GameWindow> window, const MainThreadWakeEvent& wake,
+                         ReplayControls* replay)
     : console_(console),
       host_(host),
       window_(std::move(window)),
       wake_(wake),
-      keys_(console, toggledOn(VK_CAPITAL), toggledOn(VK_NUMLOCK)) {
+      keys_(console, toggledOn(VK_CAPITAL), toggledOn(VK_NUMLOCK)),
+      replay_(replay) {
   window_->handleMessagesWith([this](UINT message, WPARAM wParam, LPARAM lParam) {
     return handle(message, wParam, lParam);
   });
@@ -52,8 +55,12 @@ MessageLoop::MessageLoop(ConsoleForHosts& console, ThreadedHost& host,
 void MessageLoop::awaitEvents(int waitMs) {
   if (closeAskedAtMs_) {
     const double leftMs = *closeAskedAtMs_ + kCloseLimitMs - host_.steadyMs();
-    // The game did not end in time (something holds it): the close wins.
-    if (leftMs <= 0) TerminateProcess(GetCurrentProcess(), 0);
+    // The game did not end in time (something holds it): the close wins, once the recording
+    // has its last records.
+    if (leftMs <= 0) {
+      TerminateProcess(GetCurrentProcess(),
+                       static_cast<UINT>(ForcedExitTail::ofThisProcess().writeForExit(0)));
+    }
     const int limitMs = static_cast<int>(std::ceil(leftMs));
     waitMs = waitMs < 0 ? limitMs : std::min(waitMs, limitMs);
   }
@@ -70,6 +77,15 @@ void MessageLoop::awaitEvents(int waitMs) {
 void MessageLoop::showDue(HostLoopStep& step, double nowMs, std::optional<Picture> presented) {
   step.run(nowMs, std::move(presented),
            [this](const Picture& picture) { presenter_.show(window_->handle(), picture); });
+  showReplayTitle();
+}
+
+void MessageLoop::showReplayTitle() {
+  if (replay_ == nullptr) return;
+  std::string title = replay_->title(kWindowsWindowTitleText);
+  if (title == shownTitle_) return;
+  window_->setTitle(title);
+  shownTitle_ = std::move(title);
 }
 
 int MessageLoop::finish(HostLoopStep&, int gameStatus, const std::string& failure) {

@@ -14,6 +14,7 @@
 
 #include "console/console_for_hosts.hpp"
 #include "console/key_translation.hpp"
+#include "host_kit/replay_controls.hpp"
 #include "host_kit/run_hosted.hpp"
 #include "host_kit/threaded_host.hpp"
 #include "hosts/windows/game_window.hpp"
@@ -42,9 +43,10 @@ class MainThreadWakeEvent {
 
 class MessageLoop : public HostedWorld {
  public:
-  // window: the open window, let go by finish or giveBack; wake: what host's wake-up sets.
+  // window: the open window, let go by finish or giveBack; wake: what host's wake-up sets;
+  // replay: the controls of a replay, whose title the loop shows, nothing for a game played.
   MessageLoop(ConsoleForHosts& console, ThreadedHost& host, std::unique_ptr<GameWindow> window,
-              const MainThreadWakeEvent& wake);
+              const MainThreadWakeEvent& wake, ReplayControls* replay = nullptr);
   MessageLoop(const MessageLoop&) = delete;
   MessageLoop& operator=(const MessageLoop&) = delete;
 
@@ -58,6 +60,7 @@ class MessageLoop : public HostedWorld {
   void handleKey(UINT message, WPARAM wParam, LPARAM lParam);
   void translate(const KeyboardEvent& event);
   void closeRequested();
+  void showReplayTitle();
 
   ConsoleForHosts& console_;
   ThreadedHost& host_;
@@ -66,6 +69,8 @@ class MessageLoop : public HostedWorld {
   GdiPresenter presenter_;
   KeyTranslator keys_;
   TypedTextJoiner text_;
+  ReplayControls* replay_;
+  std::string shownTitle_ = kWindowsWindowTitleText;
   // When the close was asked for: a game that has not ended by the close limit is ended.
   std::optional<double> closeAskedAtMs_;
 };

@@ -43,19 +43,20 @@ int cannotOpen(const std::string& reason, const std::string& otherWayToPlay) {
 
 }  // namespace
 
-int runInWindowsWindow(const std::function<void(Console&)>& gameMain,
-                       const WindowOptions& options) {
+int runInWindowsWindow(const std::function<void(Console&)>& gameMain, const WindowOptions& options,
+                       ReplayControls* replay) {
   const FineTimer fineTimer;
   const MainThreadWakeEvent wake;
   ThreadedHost host([&wake] { wake.wake(); });
-  Console console(host);
+  Console console(replay != nullptr ? replay->pacedHost(host) : host);
+  console.watchKeys(replay);
   std::string whyNot;
   std::unique_ptr<GameWindow> window = GameWindow::open(options, whyNot);
   if (!window) return cannotOpen(whyNot, options.otherWayToPlay);
   // The game starts once the window is open, so nothing it does happens for a game that never
   // shows. Every close comes as one of the window's messages: no close signals to watch.
-  MessageLoop loop(console, host, std::move(window), wake);
-  return runHosted(console, host, loop, gameMain);
+  MessageLoop loop(console, host, std::move(window), wake, replay);
+  return runHosted(console, host, loop, gameMain, {.replay = replay});
 }
 
 }  // namespace ravenmoor

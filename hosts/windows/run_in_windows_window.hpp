@@ -7,10 +7,14 @@
 #include <functional>
 
 #include "console/console.hpp"
+#include "host_kit/replay_controls.hpp"
 #include "host_kit/window_scale.hpp"
 
 namespace ravenmoor {
 
-int runInWindowsWindow(const std::function<void(Console&)>& gameMain, const WindowOptions& options);
+// replay: the controls of a replay shown in the window (its pace, its title, its end held until
+// a key), or nothing for a game played.
+int runInWindowsWindow(const std::function<void(Console&)>& gameMain, const WindowOptions& options,
+                       ReplayControls* replay = nullptr);
 
 }  // namespace ravenmoor

@@ -1,13 +1,17 @@
 #include "tests/fuzz/recording_harness.hpp"
 
+#if !defined(_WIN32)
 #include <unistd.h>
+#endif
 
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <string>
 
 #include "adventure/game_main.hpp"
+#include "files/file_handle.hpp"
 #include "recordings/headless_replay.hpp"
 #include "recordings/recording_file.hpp"
 #include "recordings/recording_format.hpp"
@@ -28,6 +32,34 @@ constexpr std::int64_t kLongestReplayedMs = 3'600'000;
 
 // The file each input is written to, so that it is read as the program reads a recording: made
 // once, rewritten for every input, removed when the process ends.
+#if defined(_WIN32)
+// On Windows: made exclusively under a name of this process's, each input written over it.
+class InputFile {
+ public:
+  InputFile()
+      : path_(utf8Of(std::filesystem::temp_directory_path() /
+                     ("ravenmoor-fuzz-" + std::to_string(processNumber()) + ".jsonl"))) {
+    std::string whyNot;
+    if (!FileHandle::createNew(path_, whyNot).isOpen()) {
+      broken("cannot make the input's temporary file");
+    }
+  }
+  ~InputFile() { removeFile(path_); }
+  InputFile(const InputFile&) = delete;
+  InputFile& operator=(const InputFile&) = delete;
+
+  const std::string& holding(const std::uint8_t* data, std::size_t size) {
+    std::ofstream out(pathOfUtf8(path_), std::ios::binary | std::ios::trunc);
+    out.write(reinterpret_cast<const char*>(data), static_cast<std::streamsize>(size));
+    out.close();
+    if (!out) broken("cannot write the input's temporary file");
+    return path_;
+  }
+
+ private:
+  std::string path_;
+};
+#else
 class InputFile {
  public:
   InputFile() {
@@ -59,6 +91,7 @@ class InputFile {
   int fd_ = -1;
   std::string path_;
 };
+#endif
 
 bool quickToReplay(const Recording& recording) {
   std::int64_t answers = 0;

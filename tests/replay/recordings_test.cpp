@@ -48,7 +48,7 @@ TEST(Recordings, EachReplaysToItsRecordedOutcome) {
   };
   for (const Expected& expected : recordings) {
     SCOPED_TRACE(expected.file);
-    const ReadResult read = readRecordingFile(kFolder / expected.file);
+    const ReadResult read = readRecordingFile((kFolder / expected.file).string());
     ASSERT_TRUE(read.recording) << read.error.line << ": " << read.error.message;
     ASSERT_TRUE(read.recording->complete);
     const HeadlessReplay replay = replayHeadless(*read.recording, ravenmoor::main);
@@ -65,7 +65,7 @@ TEST(Recordings, EachReplaysToItsRecordedOutcome) {
 }
 
 TEST(Recordings, TheGameAcrossMidnightReallyCrossesIt) {
-  const ReadResult read = readRecordingFile(kFolder / "across_midnight.jsonl");
+  const ReadResult read = readRecordingFile((kFolder / "across_midnight.jsonl").string());
   ASSERT_TRUE(read.recording);
   bool beforeMidnight = false;
   bool afterMidnight = false;

@@ -391,9 +391,11 @@ bool makeFolders(const std::filesystem::path& folder, std::string& whyNot) {
 std::string reservedNameReason(const std::string& path) {
   // The name before its first dot, less the spaces (and a colon) Windows ignores at its end:
   // "nul", "Con.txt", "COM1 .log" and "lpt9:" all name devices.
-  std::string_view name = lastPartOf(path);
+  std::string_view whole = path;
+  while (!whole.empty() && whole.back() == ':') whole.remove_suffix(1);
+  std::string_view name = lastPartOf(whole);
   name = name.substr(0, name.find('.'));
-  while (!name.empty() && (name.back() == ' ' || name.back() == ':')) name.remove_suffix(1);
+  while (!name.empty() && name.back() == ' ') name.remove_suffix(1);
   std::string upper(name);
   std::transform(upper.begin(), upper.end(), upper.begin(),
                  [](unsigned char c) { return static_cast<char>(std::toupper(c)); });

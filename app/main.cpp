@@ -11,7 +11,10 @@
 #include "host_kit/program_name.hpp"
 #include "ravenmoor_version.hpp"
 #if RAVENMOOR_WITH_WINDOWS_WINDOW
+#include <vector>
+
 #include "hosts/windows/parent_console.hpp"
+#include "hosts/windows/utf8_arguments.hpp"
 #endif
 
 namespace {
@@ -82,6 +85,15 @@ const char* programNameOf(const char* argv0) {
 int main(int argc, char* argv[]) {
 #if RAVENMOOR_WITH_WINDOWS_WINDOW
   ravenmoor::reachParentConsole();
+  // File names reach the files' wide calls as UTF-8, whatever the local code page can spell.
+  std::vector<std::string> arguments = ravenmoor::utf8Arguments();
+  std::vector<char*> utf8Argv;
+  for (std::string& argument : arguments) utf8Argv.push_back(argument.data());
+  utf8Argv.push_back(nullptr);
+  if (!arguments.empty()) {
+    argc = static_cast<int>(arguments.size());
+    argv = utf8Argv.data();
+  }
 #endif
   // Starts every message: as printable as the rest of them, whatever the program was called.
   const std::string shownProgramName =

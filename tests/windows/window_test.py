@@ -3,7 +3,10 @@
 titled "Untitled" with a 640 x 480 client area, a whole game typed with real X key events
 (XTEST, through xdotool) shows the shared whole-game fixture's screens one by one, the victory's
 last screen is the same picture the Linux program replays, and the last key, the close request
-and Ctrl+Break each end the program with status 0.
+and Ctrl+Break each end the program with status 0. The game typed is recorded (--record) and
+replays on Linux to the same end; the games ended by a close are kept under the prefix's
+LOCALAPPDATA; a recording replayed in the window, steered by its keys (its title saying its pace
+and pause as on Linux), ends on the Linux program's picture of it.
 
 Usage: window_test.py PROGRAM.exe LINUX_PROGRAM
 The wine prefix is the caller's (WINEPREFIX); it should exist already. Prints how long each
@@ -12,6 +15,7 @@ part took; asserts on no time, only waits a bounded while for what must come.
 
 import ctypes
 import ctypes.util
+import glob
 import os
 import re
 import struct
@@ -226,10 +230,10 @@ def read_png(path):
 # --- the program -----------------------------------------------------------------------------
 
 class Game:
-    def __init__(self, program, display):
+    def __init__(self, program, display, arguments=()):
         self.started = time.monotonic()
         environment = dict(os.environ, DISPLAY=display)
-        self.process = subprocess.Popen([WINE, program], env=environment,
+        self.process = subprocess.Popen([WINE, program, *arguments], env=environment,
                                         stdout=subprocess.PIPE, stderr=subprocess.PIPE)
         self.display = display
         self.window = None
@@ -249,6 +253,20 @@ class Game:
     def xdotool(self, *arguments):
         subprocess.run(["xdotool", *arguments], env=dict(os.environ, DISPLAY=self.display),
                        check=True)
+
+    def title(self):
+        return subprocess.run(["xdotool", "getwindowname", str(self.window)],
+                              env=dict(os.environ, DISPLAY=self.display), capture_output=True,
+                              text=True).stdout.rstrip("\n")
+
+    def wait_for_title(self, wanted):
+        deadline = time.monotonic() + PATIENCE_S
+        while time.monotonic() < deadline:
+            title = self.title()
+            if title == wanted:
+                return title
+            time.sleep(0.02)
+        return self.title()
 
     def wait_for_exit(self):
         try:
@@ -288,8 +306,20 @@ def difference(wanted, shown):
     return "\n".join(lines)
 
 
-def whole_game(program, linux_program, x, display, glyphs):
-    game = Game(program, display)
+def linux_replay(linux_program, recording, folder):
+    """The Linux program's headless replay of recording: its printed outcome and final picture."""
+    screenshot = os.path.join(folder, os.path.basename(recording) + ".png")
+    replayed = subprocess.run([linux_program, "--replay", recording, "--headless", "--screenshot",
+                               screenshot, "--overwrite"], capture_output=True, text=True)
+    if replayed.returncode != 0 or not os.path.exists(screenshot):
+        return replayed.stdout + replayed.stderr, None
+    return replayed.stdout, read_png(screenshot)
+
+
+def whole_game(program, linux_program, x, display, glyphs, folder):
+    # Recorded into a file with a name no code page of Windows' but UTF-8 can hold all of.
+    recording = os.path.join(folder, "Þórsmörk-é ævintýri.jsonl")
+    game = Game(program, display, ["--record", recording])
     try:
         window = game.find_window()
         if not check(window is not None, "no window titled \"Untitled\" appeared"):
@@ -318,15 +348,70 @@ def whole_game(program, linux_program, x, display, glyphs):
         print("-- the whole game took %.1f s" % (time.monotonic() - started))
         status = game.wait_for_exit()
         check(status == 0, "the last key ended the program with status %s" % status)
-        with tempfile.TemporaryDirectory() as folder:
-            screenshot = os.path.join(folder, "victory.png")
-            subprocess.run([linux_program, "--replay", VICTORY, "--headless", "--screenshot",
-                            screenshot], check=True, capture_output=True)
-            linux = read_png(screenshot)
+        _, linux = linux_replay(linux_program, VICTORY, folder)
         check(linux == final_pixels,
               "the victory's last screen differs from the Linux program's replay of it")
+        # The game typed in the window, recorded there, replays on Linux to the same end.
+        if check(os.path.exists(recording), "the window's --record made no file"):
+            outcome, replayed = linux_replay(linux_program, recording, folder)
+            check(outcome.startswith("exit status 0,"),
+                  "the window's recording replays on Linux to: %s" % outcome.strip())
+            check(replayed == final_pixels,
+                  "the window's recording replays on Linux to another final picture")
     finally:
         game.end()
+
+
+def steered_replay(program, linux_program, x, display, folder):
+    """victory.jsonl in the window, slowed, paused and sped up by its keys, to its last picture."""
+    _, linux = linux_replay(linux_program, VICTORY, folder)
+    game = Game(program, display, ["--replay", VICTORY])
+    try:
+        window = game.find_window()
+        if not check(window is not None, "no window appeared for the replay"):
+            return
+        game.xdotool("windowfocus", "--sync", str(window))
+        # Slowed to a quarter at once, so that the two-second game is still running when paused.
+        game.xdotool("key", "Left", "minus")
+        check(game.wait_for_title("Untitled — ×¼") == "Untitled — ×¼",
+              "the slowed replay's title is %r" % game.title())
+        game.xdotool("key", "space")
+        check(game.wait_for_title("Untitled — paused") == "Untitled — paused",
+              "the paused replay's title is %r" % game.title())
+        paused = x.capture(window)
+        time.sleep(0.5)
+        check(x.capture(window) == paused, "the paused replay's picture went on changing")
+        game.xdotool("key", "space")
+        check(game.wait_for_title("Untitled — ×¼") == "Untitled — ×¼",
+              "the resumed replay's title is %r" % game.title())
+        game.xdotool("key", "Right", "plus", "plus", "plus", "plus", "plus", "plus")
+        check(game.wait_for_title("Untitled — ×16") == "Untitled — ×16",
+              "the replay sped up to the most has the title %r" % game.title())
+        deadline = time.monotonic() + PATIENCE_S
+        shown = None
+        while time.monotonic() < deadline:
+            shown = x.capture(window)
+            if shown == linux:
+                break
+            time.sleep(0.05)
+        check(shown == linux, "the replay in the window ends on another picture than on Linux")
+        # The final picture is held until a key; then the recorded status.
+        time.sleep(0.3)
+        check(game.process.poll() is None, "the replay did not hold its final picture")
+        game.xdotool("key", "space")
+        status = game.wait_for_exit()
+        check(status == 0, "the replay ended with status %s, not the recorded 0" % status)
+        print("-- the steered replay took %.1f s, its start included" %
+              (time.monotonic() - game.started))
+    finally:
+        game.end()
+
+
+def kept_games():
+    """The kept games under the prefix's LOCALAPPDATA, as their paths on this machine."""
+    prefix = os.environ.get("WINEPREFIX", os.path.expanduser("~/.wine"))
+    return sorted(glob.glob(os.path.join(prefix, "drive_c", "users", "*", "AppData", "Local",
+                                         "Ravenmoor", "games", "*.jsonl")))
 
 
 def ended_by(program, x, display, glyphs, what, act):
@@ -367,11 +452,22 @@ def main():
         x = X(display)
         glyphs = load_glyphs()
         started = time.monotonic()
-        whole_game(program, linux_program, x, display, glyphs)
-        ended_by(program, x, display, glyphs, "close request",
-                 lambda game, window: x.request_close(window))
-        ended_by(program, x, display, glyphs, "Ctrl+Break",
-                 lambda game, window: game.xdotool("key", "ctrl+Break"))
+        with tempfile.TemporaryDirectory() as folder:
+            whole_game(program, linux_program, x, display, glyphs, folder)
+            kept_before = kept_games()
+            ended_by(program, x, display, glyphs, "close request",
+                     lambda game, window: x.request_close(window))
+            ended_by(program, x, display, glyphs, "Ctrl+Break",
+                     lambda game, window: game.xdotool("key", "ctrl+Break"))
+            # Each game played without --record is kept, and replays on Linux.
+            kept = [path for path in kept_games() if path not in kept_before]
+            if check(len(kept) == 2, "the two games ended by a close left %d kept games in the "
+                     "prefix's LOCALAPPDATA" % len(kept)):
+                for path in kept:
+                    outcome, _ = linux_replay(linux_program, path, folder)
+                    check(outcome.startswith("exit status 0,"),
+                          "the kept game %s replays on Linux to: %s" % (path, outcome.strip()))
+            steered_replay(program, linux_program, x, display, folder)
         print("-- the window tests took %.1f s" % (time.monotonic() - started))
     finally:
         xvfb.terminate()

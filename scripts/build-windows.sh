@@ -9,9 +9,9 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 
 bash scripts/install-deps.sh --windows
-# The SDL window, the terminal and the screenshots need libraries built for Linux, and the
-# recordings and the output files are POSIX calls: those parts wait for their Windows forms. The
-# Win32 window needs no option: it is part of every build for Windows.
+# The SDL window, the terminal and the screenshots need libraries built for Linux; the recordings
+# need only nlohmann-json's header, which is Debian's own (/usr/include/nlohmann). The Win32
+# window needs no option: it is part of every build for Windows.
 cmake -S . -B build-windows -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-w64-x86_64.cmake \
   -DCMAKE_BUILD_TYPE=RelWithDebInfo -DRAVENMOOR_TESTS=ON -DRAVENMOOR_FUZZ=OFF \
   -DRAVENMOOR_SANITIZE= \

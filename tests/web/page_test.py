@@ -773,6 +773,92 @@ class PageTest(unittest.TestCase):
         left, top, right, bottom = self.box(element_id)
         self.browser.tap((left + right) / 2, (top + bottom) / 2)
 
+    def swipe_across(self, element_id, towards=-1):
+        """A sideways swipe over the middle of the element, leftwards unless towards is 1."""
+        left, top, right, bottom = self.box(element_id)
+        middle = (top + bottom) / 2
+        start, end = (right - 20, left + 20) if towards < 0 else (left + 20, right - 20)
+        self.browser.swipe(start, middle, end, middle)
+
+    def text_view_shown(self):
+        return self.browser.evaluate(
+            "document.getElementById('log').classList.contains('text-view')")
+
+    def newest_line(self):
+        """Where the last line of the text view's newest paragraph stands."""
+        return self.browser.evaluate("""(() => {
+          const range = document.createRange();
+          range.selectNodeContents(document.getElementById('log').lastElementChild);
+          const lines = range.getClientRects(); const r = lines[lines.length - 1];
+          return [r.left, r.top, r.right, r.bottom]; })()""")
+
+    def keys_of_the_game(self):
+        """The keys the game took, in order (their characters' codes), from its recording after
+        End game."""
+        text, _ = self.end_game_and_download()
+        return [record["hit"] for record in map(json.loads, text.splitlines()[1:])
+                if record.get("hit", 0) > 0]
+
+    def test_in_landscape_a_sideways_swipe_shows_the_text_and_presses_no_key(self):
+        self.open_on_touch(844, 390)
+        self.browser.wait_for("document.getElementById('log').innerText.includes(%s)"
+                              % json.dumps(INTRODUCTION))
+        address = self.browser.evaluate("location.href")
+        self.browser.evaluate("window.clicks = 0; addEventListener('click', () => ++window.clicks,"
+                              " true)")
+        # A swipe over the picture brings the text view; a swipe back over it hides it again,
+        # whichever way. Neither is a tap, nor does either take the browser back a page.
+        for swiped, towards, shown in (("screen", -1, True), ("log", 1, False),
+                                       ("screen", 1, True), ("log", -1, False)):
+            with self.subTest(swiped=swiped, towards=towards):
+                self.swipe_across(swiped, towards)
+                self.assertEqual(self.text_view_shown(), shown)
+                self.assertEqual(self.browser.evaluate("location.href"), address)
+        self.assertEqual(self.browser.evaluate("window.clicks"), 0)
+        # The text view's button does the same; a tap on the text view is still a key press
+        self.tap_on("text-view")
+        self.browser.wait_for("document.getElementById('log').classList.contains('text-view')")
+        self.tap_on("log")
+        self.browser.wait_for("document.getElementById('log').innerText"
+                              ".includes('If you are stuck just type HELP.')")
+        # Taller than the text view, the help screen scrolls in it up and down, by a finger
+        # drawn up or down, which neither hides it nor presses the key the screen waits for.
+        # Enter is let go only once the screen waits: a key's release ends no wait for a key.
+        self.browser.soft_commit("help")
+        enter = {"key": "Enter", "code": "", "windowsVirtualKeyCode": 13,
+                 "nativeVirtualKeyCode": 13}
+        self.browser.call("Input.dispatchKeyEvent", type="keyDown", text="\r", **enter)
+        self.browser.wait_for("document.getElementById('log').innerText"
+                              ".includes('PRESS ANY KEY...')")
+        self.browser.call("Input.dispatchKeyEvent", type="keyUp", **enter)
+        scroll = "document.getElementById('log').scrollTop"
+        bottom = self.browser.wait_for(scroll)
+        left, top, right, low = self.box("log")
+        self.browser.swipe((left + right) / 2, top + 20, (left + right) / 2 + 8, low - 20)
+        self.browser.wait_for("%s < %s" % (scroll, bottom))
+        # A tap while the text still glides only stops it, as on a phone: it comes to rest first
+        settled = self.browser.evaluate(scroll)
+        while True:
+            time.sleep(0.1)
+            now, settled = settled, self.browser.evaluate(scroll)
+            if now == settled:
+                break
+        self.assertTrue(self.text_view_shown())
+        self.assertTrue(self.browser.evaluate("document.getElementById('log').innerText"
+                                              ".includes('PRESS ANY KEY...')"))
+        # The help screen closes at its second key: a tap, and another once the game waits again
+        self.browser.evaluate("window.keyWaits = 0; const page = Module.ravenmoorPage;"
+                              "const began = page.keyWaitBegan; page.keyWaitBegan = (anyKey) =>"
+                              " { ++window.keyWaits; began(anyKey); }")
+        self.tap_on("log")
+        self.browser.wait_for("window.keyWaits === 1")
+        self.tap_on("log")
+        self.browser.wait_for("document.getElementById('log').innerText"
+                              ".includes('You stand at the foot of the stairway')")
+        # The game took the taps' keys and the typed command, and nothing else
+        self.assertEqual(self.keys_of_the_game(), [32] + [ord(c) for c in "help"] + [13, 32, 32])
+        self.assert_no_page_errors()
+
     def test_on_a_phone_a_tap_passes_the_introduction_and_opens_the_soft_keyboard(self):
         for place in ("screen", "log"):
             with self.subTest(tapped=place):
@@ -921,7 +1007,17 @@ class PageTest(unittest.TestCase):
             text = self.browser.wait_for("(() => { const r = document.getElementById('log')"
                                          ".getBoundingClientRect(); return r.width > 1 && "
                                          "[r.left, r.top, r.right, r.bottom]; })()")
-            self.assertEqual(text, picture)
+            if width - picture_wide >= 15 * font_size:
+                # Beside the picture, above the controls, where the side holds lines of 15 em
+                controls = self.box("bar")
+                self.assertEqual((text[1], text[2]), (0, width))
+                self.assertAlmostEqual(text[0], picture[2], delta=1 / 3)
+                self.assertAlmostEqual(text[3], controls[1], delta=1)
+                self.assertGreaterEqual(controls[0], picture[2] - 1)
+                self.assertAlmostEqual(controls[3], height, delta=1 / 3)
+            else:
+                self.assertEqual(text, picture)
+            self.assertLessEqual(self.newest_line()[3], text[3] + 1)
             self.assertEqual(self.browser.evaluate(
                 "parseFloat(getComputedStyle(document.getElementById('log')).fontSize)"),
                 font_size)

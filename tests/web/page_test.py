@@ -134,6 +134,31 @@ ELEMENT_PLACES = """(() => {
   return places;
 })()"""
 
+# Headless Chromium opens no soft keyboard, and none of its protocol's ways shrinks the visual
+# viewport alone (Emulation.setVisibleSize and the device metrics' viewport leave it as it was).
+# This stands in for one that does, as a phone's keyboard does: given to the page before it
+# loads, it is the page's visualViewport, the real one until window.softKeyboard({height, top})
+# opens the keyboard (the visible part height CSS px high from top) or softKeyboard(null) closes
+# it; each tells the page as a phone's would.
+SOFT_KEYBOARD = """(() => {
+  const real = window.visualViewport;
+  const standIn = new EventTarget();
+  let keyboard = null;
+  for (const name of ['width', 'offsetLeft', 'pageLeft', 'scale'])
+    Object.defineProperty(standIn, name, { get: () => real[name] });
+  Object.defineProperty(standIn, 'height', { get: () => keyboard ? keyboard.height : real.height });
+  Object.defineProperty(standIn, 'offsetTop', { get: () => keyboard ? keyboard.top : real.offsetTop });
+  Object.defineProperty(standIn, 'pageTop', { get: () => standIn.offsetTop + window.scrollY });
+  for (const kind of ['resize', 'scroll'])
+    real.addEventListener(kind, () => standIn.dispatchEvent(new Event(kind)));
+  Object.defineProperty(window, 'visualViewport', { value: standIn, configurable: true });
+  window.softKeyboard = (shown) => {
+    keyboard = shown;
+    standIn.dispatchEvent(new Event('resize'));
+    standIn.dispatchEvent(new Event('scroll'));
+  };
+})()"""
+
 # The message's lines under "The game has ended."
 SAID = "Array.from(document.getElementById('notes').children, row => row.textContent)"
 
@@ -893,6 +918,67 @@ class PageTest(unittest.TestCase):
                 self.browser.wait_for("window.logLines.slice(%d).includes('> LOOK')" % told)
                 self.assertEqual(self.browser.evaluate("document.activeElement.id"), "typing")
                 self.assert_no_page_errors()
+
+    def test_with_the_soft_keyboard_open_the_prompt_the_countdown_and_the_newest_text_stay(self):
+        script = self.browser.call("Page.addScriptToEvaluateOnNewDocument", source=SOFT_KEYBOARD)
+        self.addCleanup(self.browser.call, "Page.removeScriptToEvaluateOnNewDocument",
+                        identifier=script["identifier"])
+        for width, height in ((390, 844), (844, 390), (1024, 768)):
+            for font_size in (16, 24):
+                with self.subTest(width=width, height=height, font=font_size):
+                    self.browser.call("Page.setFontSizes", fontSizes={"standard": font_size})
+                    self.addCleanup(self.browser.call, "Page.setFontSizes",
+                                    fontSizes={"standard": 16})
+                    self.open_on_touch(width, height)
+                    self.tap_on("screen")
+                    self.browser.wait_for("document.getElementById('log').innerText"
+                                          ".includes('If you are stuck just type HELP.')")
+                    if width > height:
+                        self.tap_on("text-view")
+                        self.browser.wait_for("document.getElementById('log').classList"
+                                              ".contains('text-view')")
+                    # The keyboard takes the lower half; the browser may pan what is visible
+                    # anywhere from the page's top down to the text field
+                    half = height // 2
+                    for top in (0, half // 2, height - half):
+                        self.browser.evaluate("softKeyboard({ height: %d, top: %d })"
+                                              % (half, top))
+                        self.assert_in_sight(top, top + half, "keyboard over the page")
+                    self.browser.evaluate("softKeyboard(null)")
+                    self.assert_in_sight(0, height, "keyboard closed",
+                                         text_over_the_picture=True)
+                    # A browser whose keyboard makes the page itself smaller
+                    upright = height >= width
+                    self.browser.call("Emulation.setDeviceMetricsOverride", width=width,
+                                      height=half, deviceScaleFactor=3, mobile=True,
+                                      screenOrientation={
+                                          "type": "portraitPrimary" if upright
+                                          else "landscapePrimary", "angle": 0 if upright else 90})
+                    # Resized, and told so: resize events come before the frame is drawn
+                    self.browser.wait_for("innerHeight === %d" % half)
+                    self.browser.evaluate("new Promise(drawn => requestAnimationFrame(() => "
+                                          "requestAnimationFrame(drawn)))")
+                    self.assert_in_sight(0, half, "the page made smaller")
+                    self.assertEqual(self.browser.evaluate("document.activeElement.id"), "typing")
+                    self.assert_no_page_errors()
+
+    def assert_in_sight(self, top, bottom, how, text_over_the_picture=False):
+        """The text field, the whole picture (the countdown on its second row, the prompt
+        lower down) and the text view's newest line stand between top and bottom, the newest
+        line inside the text view, which leaves the picture in sight unless it may cover it."""
+        inside = lambda box: top - 0.5 <= box[1] < box[3] <= bottom + 0.5
+        field, picture, text = self.box("typing"), self.box("screen"), self.box("log")
+        newest = self.newest_line()
+        self.assertTrue(inside(field), "%s: the text field at %s" % (how, field))
+        self.assertTrue(inside(picture), "%s: the picture at %s" % (how, picture))
+        self.assertGreater(picture[3] - picture[1], 60, how)
+        self.assertTrue(inside(text), "%s: the text view at %s" % (how, text))
+        self.assertTrue(text[1] - 0.5 <= newest[1] < newest[3] <= text[3] + 0.5,
+                        "%s: the newest line at %s, the text view at %s" % (how, newest, text))
+        if not text_over_the_picture:
+            self.assertTrue(text[0] >= picture[2] - 0.5 or text[1] >= picture[3] - 0.5,
+                            "%s: the text view at %s covers the picture at %s"
+                            % (how, text, picture))
 
     def test_a_whole_game_typed_on_a_soft_keyboard_wins(self):
         # The ways a soft keyboard sends a command: a letter at a time, a word composed and

@@ -12,6 +12,7 @@ import base64
 import datetime
 import json
 import os
+import re
 import shutil
 import subprocess
 import sys
@@ -1029,6 +1030,66 @@ class PageTest(unittest.TestCase):
                                   % count)
         self.assert_ended_as_native(self.download_and_replay_natively())
         self.assertEqual(self.browser.evaluate("window.ravenmoorState.status"), 0)
+        self.assert_no_page_errors()
+
+    def test_the_text_view_reflows_each_paragraph_of_the_winning_game(self):
+        # The narration in paragraphs, as the narrator's own test keeps it for a person to read
+        with open(os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "adventure",
+                               "narration", "victory_in_paragraphs.txt")) as kept:
+            paragraphs = kept.read().splitlines()
+        # That game looks once more at the lair; this one goes straight on
+        look = paragraphs.index(PROMPT + "LOOK")
+        del paragraphs[look:look + 2]
+        self.open_on_touch(390, 844)
+        self.browser.wait_for("document.getElementById('log').innerText.includes('Press a key.')")
+        introduction = self.browser.evaluate("""(() => { window.logLines = [];
+          return [...document.getElementById('log').children].map(line => line.textContent);
+          })()""")
+        self.tap_on("screen")
+        self.browser.wait_for("document.getElementById('log').innerText"
+                              ".includes('If you are stuck just type HELP.')")
+        for command in ROUTE_TO_LAIR + ["use stake"]:
+            told = self.lines_told()
+            self.browser.soft_commit(command)
+            self.browser.soft_key("Enter", 13)
+            self.browser.wait_for("window.logLines.slice(%d).some(line => line !== %s && "
+                                  "!/^\\d+ (minutes?|seconds) left$/.test(line))"
+                                  % (told, json.dumps(PROMPT + command.upper())))
+        for _ in range(12):
+            if self.browser.evaluate("window.ravenmoorState.ended"):
+                break
+            count = self.lines_told()
+            self.tap_on("log")
+            self.browser.wait_for("window.ravenmoorState.ended || window.logLines.length > %d"
+                                  % count)
+        # The one live region told each paragraph once, whole, and nothing else
+        told = [line for line in introduction + self.browser.evaluate("window.logLines")
+                if not re.fullmatch(r"\d+ (minutes?|seconds) left", line)]
+        self.maxDiff = None
+        self.assertEqual(told, paragraphs)
+        # The victory's five rows are one paragraph, which the browser breaks where its width
+        # ends, in text of 16 px: into more lines on a narrow screen than on a wider one
+        victory = "[...document.getElementById('log').children].find(line => " \
+                  "line.textContent.startsWith('You drive the stake'))"
+        lines_of = """(() => { const paragraph = %s; const range = document.createRange();
+          range.selectNodeContents(paragraph); const boxes = [...range.getClientRects()];
+          return { font: parseFloat(getComputedStyle(paragraph).fontSize),
+                   wide: paragraph.clientWidth, lines: boxes.map(box => box.width) }; })()""" \
+            % victory
+        widths = []
+        for wide in (390, 700):
+            self.browser.call("Emulation.setDeviceMetricsOverride", width=wide, height=844,
+                              deviceScaleFactor=3, mobile=True, screenOrientation={
+                                  "type": "portraitPrimary", "angle": 0})
+            self.browser.wait_for("%s.clientWidth > %d" % (victory, wide - 60))
+            shown = self.browser.evaluate(lines_of)
+            self.assertEqual(shown["font"], 16)
+            self.assertLessEqual(shown["wide"], wide)
+            # Each line but the last runs to the width, as reflowed text does
+            for width in shown["lines"][:-1]:
+                self.assertGreater(width, shown["wide"] * 0.75, shown)
+            widths.append(len(shown["lines"]))
+        self.assertGreater(widths[0], widths[1])
         self.assert_no_page_errors()
 
     def test_the_text_view_and_the_picture_on_phones_and_tablets(self):

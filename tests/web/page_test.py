@@ -148,7 +148,8 @@ SOFT_KEYBOARD = """(() => {
   for (const name of ['width', 'offsetLeft', 'pageLeft', 'scale'])
     Object.defineProperty(standIn, name, { get: () => real[name] });
   Object.defineProperty(standIn, 'height', { get: () => keyboard ? keyboard.height : real.height });
-  Object.defineProperty(standIn, 'offsetTop', { get: () => keyboard ? keyboard.top : real.offsetTop });
+  Object.defineProperty(standIn, 'offsetTop',
+                        { get: () => keyboard ? keyboard.top : real.offsetTop });
   Object.defineProperty(standIn, 'pageTop', { get: () => standIn.offsetTop + window.scrollY });
   for (const kind of ['resize', 'scroll'])
     real.addEventListener(kind, () => standIn.dispatchEvent(new Event(kind)));

@@ -24,6 +24,11 @@ std::string collapsed(const std::string& text) {
   return out;
 }
 
+bool opensProse(char c) {
+  return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '"' ||
+         c == '\'';
+}
+
 bool saidOnceRow(const Picture& picture, int row) {
   const NarrationMarks& marks = picture.marks;
   return marks.saidOnce && marks.saidOnce->contains(row) &&
@@ -90,6 +95,22 @@ std::string Narrator::rowText(const Picture& picture, int row) {
   return collapsed(text);
 }
 
+bool Narrator::proseRow(const Picture& picture, int row) {
+  const NarrationMarks& marks = picture.marks;
+  if ((marks.picture && marks.picture->rows.contains(row)) ||
+      (marks.saidOnce && marks.saidOnce->contains(row)) ||
+      (picture.liveRegion && picture.liveRegion->row == row)) {
+    return false;
+  }
+  std::string text;
+  for (int column = 1; column <= kTextColumns; ++column) {
+    text += picture.cells[std::size_t(row - 1) * kTextColumns + std::size_t(column - 1)].character;
+  }
+  const std::size_t last = text.find_last_not_of(' ');
+  if (last == std::string::npos || !opensProse(text[0])) return false;
+  return text.substr(0, last).find("  ") == std::string::npos;
+}
+
 std::string Narrator::rowsOf(const Picture& picture, int inputRow) {
   std::array<std::string, kTextRows + 1> texts;
   bool newScreen = false;
@@ -102,11 +123,12 @@ std::string Narrator::rowsOf(const Picture& picture, int inputRow) {
   }
   // A host that shows a screen at a time replaces what it shows at the mark, so the new screen is
   // said whole, rows that stayed as they were included.
-  const bool marked = marksNewScreens_ && newScreen;
+  const bool marked = form_.marksNewScreens && newScreen;
   const std::optional<SpokenPicture>& drawing = picture.marks.picture;
   // A picture drawn anew is told anew, even when it looks as it did.
   const bool newDrawing = drawing && drawing->drawing != pictureTold_;
   std::string lines;
+  int proseSaidLast = -1;  // the row of prose said just before, which a paragraph continues
   for (int row = 1; row <= kTextRows; ++row) {
     if (row == inputRow) continue;
     std::string& text = texts[std::size_t(row)];
@@ -115,7 +137,12 @@ std::string Narrator::rowsOf(const Picture& picture, int inputRow) {
     // A line said once is not said again, whatever stood in its row between.
     const bool sayIt =
         !text.empty() && (!saidOnceRow(picture, row) || saidOnce_.emplace(row, text).second);
-    if (sayIt) lines += text + "\n";
+    if (sayIt) {
+      const bool prose = form_.joinsParagraphs && proseRow(picture, row);
+      if (prose && proseSaidLast == row - 1) lines.back() = ' ';
+      lines += text + "\n";
+      proseSaidLast = prose ? row : -1;
+    }
     said_[std::size_t(row)] = std::move(text);
   }
   if (drawing) pictureTold_ = drawing->drawing;

@@ -15,7 +15,12 @@
 // A host that shows the narration a screen at a time (the page's live region) may ask for a form
 // feed ("\f", at the start of a line) where a new screen begins: a row said before now reads
 // otherwise. The new screen is then said whole, since the host replaces what it showed (rows
-// said once stay out of it). One thread at a time (the host's main thread).
+// said once stay out of it). A host that reflows text to its own width (the page's text view) may
+// ask for paragraphs: rows of prose that follow one another, said together, are then one line,
+// joined by a space. A row of prose starts in the first column with a letter, a digit or a quote
+// and holds no run of blanks (which would make it a table's row or a centred line), and is none
+// of the marked rows; an empty row, a prompt, a list or a picture ends the paragraph. One thread at
+// a time (the host's main thread).
 #pragma once
 
 #include <array>
@@ -29,9 +34,15 @@
 
 namespace ravenmoor {
 
+// What a host asks of the narration beyond lines (see above).
+struct NarrationForm {
+  bool marksNewScreens = false;  // a form feed where a new screen begins, said whole
+  bool joinsParagraphs = false;  // a paragraph wrapped over rows as one line
+};
+
 class Narrator {
  public:
-  explicit Narrator(bool marksNewScreens = false) : marksNewScreens_(marksNewScreens) {}
+  explicit Narrator(NarrationForm form = {}) : form_(form) {}
 
   // A picture the game presented itself: a whole frame, said at once.
   std::string presented(const Picture& picture);
@@ -55,8 +66,10 @@ class Narrator {
   // What the row says: its characters outside the live region, or for a picture's first row the
   // picture's words (its other rows say nothing).
   static std::string rowText(const Picture& picture, int row);
+  // Whether the row is prose that a paragraph may run through (see above).
+  static bool proseRow(const Picture& picture, int row);
 
-  bool marksNewScreens_;
+  NarrationForm form_;
   std::optional<Picture> latest_;
   std::array<std::string, kTextRows + 1> said_{};   // by row from 1: the text last said there
   std::set<std::pair<int, std::string>> saidOnce_;  // row and line of marked rows said so far

@@ -8,7 +8,13 @@
 #include <string>
 #include <vector>
 
+#include "console/narrator.hpp"
+
 namespace ravenmoor {
+
+// The narration the log is made from: a screen at a time, and paragraphs whole, since the
+// page's text view reflows them to its own width.
+inline constexpr NarrationForm kPageNarration{.marksNewScreens = true, .joinsParagraphs = true};
 
 struct LogUpdate {
   bool replace = false;            // a new screen: the lines replace what the log holds

@@ -38,7 +38,7 @@
   } catch (error) {
     // Storage refused (a page from disk in some browsers): the default.
   }
-  // In landscape the picture fills the screen and the text view is a button away.
+  // In landscape the picture fills the screen and the text view is a swipe or a button away.
   let textShown = false;
   // The keys pressed in this game: a key released here that went down before it began (the key
   // that began it, above all) is no key of this game.
@@ -184,18 +184,27 @@
       const pictureWide = snap(pictureHigh * 4 / 3);
       const side = wide - pictureWide;
       const beside = side >= 160;
+      // Where the side holds lines of a readable length, the text view goes there, above the
+      // controls, and leaves the picture with its countdown in sight; else over the picture.
+      const textBeside = shown && side >= 15 * parseFloat(getComputedStyle(log).fontSize);
       const pictureLeft = beside ? left : left + snap(side / 2);
       box(canvas, pictureLeft, top, pictureWide, pictureHigh);
-      if (beside) {
+      if (textBeside) {
+        bar.classList.add("beside");
+        box(bar, left + pictureWide, 0, side);
+        const barHigh = Math.min(bar.getBoundingClientRect().height, high);
+        bar.style.height = barHigh + "px";
+        bar.style.top = bottom - barHigh + "px";
+        box(log, left + pictureWide, top, side, Math.max(0, high - barHigh));
+      } else if (beside) {
         bar.classList.add("beside");
         box(bar, left + pictureWide, top, side, pictureHigh);
       } else {
         bar.classList.add("over");
-        bar.style.height = "";
         box(bar, pictureLeft, 0, pictureWide);
         bar.style.top = top + pictureHigh - bar.getBoundingClientRect().height + "px";
       }
-      if (shown) box(log, pictureLeft, top, pictureWide, pictureHigh);
+      if (shown && !textBeside) box(log, pictureLeft, top, pictureWide, pictureHigh);
     }
     if (shown) log.scrollTop = log.scrollHeight;
   }
@@ -352,7 +361,8 @@
     }
     oweNoFocus(event);
     queue.push({ kind: kind, code: code, key: event.key, flags: flagsOf(event) });
-    waitsForAnyKey = false;
+    // A key let go after the screen began to wait ends no wait: the next tap is its key.
+    if (kind === 0) waitsForAnyKey = false;
     wake();
   }
   // A key pressed and released at once: a tap's key press, the soft keyboard's deletion.
@@ -485,6 +495,35 @@
     tappable.addEventListener("click", tapped);
   }
   window.addEventListener("load", focusGame);
+
+  // In landscape a sideways swipe on the picture or the text view shows the text view or hides
+  // it again. A touch that moved is no tap, so it brings no click and no key press; its end is
+  // cancelled where the browser still lets it be. A touch that goes mostly up or down is the text
+  // view's own scroll. The browser keeps its own gestures on both (a touch-action of our own
+  // there makes it drop the taps that follow a swipe).
+  const kSwipeLeast = 40;
+  let swipeFrom = null;
+  for (const swipeable of [canvas, log]) {
+    swipeable.addEventListener("touchstart", (event) => {
+      const finger = event.touches[0];
+      swipeFrom = event.touches.length === 1 ? { x: finger.clientX, y: finger.clientY } : null;
+    }, { passive: true });
+    swipeable.addEventListener("touchcancel", () => { swipeFrom = null; });
+    swipeable.addEventListener("touchend", (event) => {
+      const from = swipeFrom;
+      swipeFrom = null;
+      if (from === null || event.touches.length > 0 || !root.classList.contains("landscape")) {
+        return;
+      }
+      const finger = event.changedTouches[0];
+      const across = finger.clientX - from.x;
+      const down = finger.clientY - from.y;
+      if (Math.abs(across) < kSwipeLeast || Math.abs(across) < 2 * Math.abs(down)) return;
+      if (event.cancelable) event.preventDefault();
+      textShown = !textShown;
+      layout();
+    });
+  }
 
   document.getElementById("fullscreen").addEventListener("click", () => {
     toggleFullscreen();

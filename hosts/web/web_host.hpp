@@ -63,7 +63,7 @@ class WebHost : public Host {
   std::optional<KeyTranslator> translator_;
   std::optional<HostLoopStep> step_;
   CanvasPresenter presenter_;
-  Narrator narrator_{true};
+  Narrator narrator_{kPageNarration};
   NarrationLog log_;
   bool refreshesTold_ = false;
   bool keyWaitBegan_ = false;

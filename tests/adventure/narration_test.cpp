@@ -1,18 +1,22 @@
 // What a player hears in the reader mode: the narration of whole games on the fake host, one for
 // each ending, against text files kept beside this test that a person can read and check. The
 // narrator hears what the terminal's reader loop gives it: the game's presented frames at once,
-// the automatic refresh kept, and each key wait with the screen it waits on.
+// the automatic refresh kept, and each key wait with the screen it waits on. The same games told in
+// paragraphs, as the page's text view takes them, say the same words with the same breaks but
+// where a paragraph runs on from row to row.
 //
 // After a deliberate change of what is said, RAVENMOOR_WRITE_NARRATION=1 writes the files anew
 // instead of comparing; read the difference before committing it.
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cstdlib>
 #include <fstream>
 #include <functional>
 #include <optional>
 #include <sstream>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "console/narrator.hpp"
@@ -25,22 +29,47 @@ class NarratedGame {
  public:
   explicit NarratedGame(GameSession& session) {
     session.host.watchPictures([this](const Picture& picture, bool presented) {
-      text_ += presented ? narrator_.presented(picture) : narrator_.refreshed(picture);
+      for (Told& told : told_) {
+        told.text +=
+            presented ? told.narrator.presented(picture) : told.narrator.refreshed(picture);
+      }
     });
     // As the reader loop does: the screen the game waits on, then the words.
     session.host.watchKeyWaits([this, &session] {
       session.host.refreshNow();
-      text_ += narrator_.keyWaitBegan();
+      for (Told& told : told_) told.text += told.narrator.keyWaitBegan();
     });
   }
 
-  // The whole narration, once the game has ended.
-  std::string finish() { return text_ + narrator_.finish(); }
+  // The whole narration, once the game has ended: in lines, as the reader mode tells it, and in
+  // paragraphs.
+  std::pair<std::string, std::string> finish() {
+    for (Told& told : told_) told.text += told.narrator.finish();
+    return {told_[0].text, told_[1].text};
+  }
 
  private:
-  Narrator narrator_;
-  std::string text_;
+  struct Told {
+    Narrator narrator;
+    std::string text;
+  };
+  std::array<Told, 2> told_{Told{Narrator(), {}}, Told{Narrator({.joinsParagraphs = true}), {}}};
 };
+
+// The paragraphs say what the lines say: the same characters, a line's end become a space where a
+// paragraph runs on, and at least one paragraph over several rows.
+void expectSameWordsInParagraphs(const std::string& lines, const std::string& paragraphs) {
+  ASSERT_EQ(lines.size(), paragraphs.size());
+  std::size_t joined = 0;
+  for (std::size_t i = 0; i < lines.size(); ++i) {
+    if (lines[i] == '\n' && paragraphs[i] == ' ') {
+      ++joined;
+    } else {
+      ASSERT_EQ(lines[i], paragraphs[i]) << "at " << i << ": " << paragraphs.substr(i, 40);
+    }
+  }
+  EXPECT_GT(joined, 0U) << "no paragraph ran on";
+}
 
 void expectNarration(const std::string& name, const std::string& narration) {
   const std::string path = std::string(NARRATION_DIR) + "/" + name + ".txt";
@@ -98,7 +127,10 @@ TEST(Narration, EachEndingIsNarratedAsItsCommittedText) {
     const GameSession::Outcome outcome = session.play();
     EXPECT_EQ(outcome.exitStatus, 0);
     EXPECT_FALSE(outcome.closed);
-    expectNarration(c.name, narrated.finish());
+    const auto [lines, paragraphs] = narrated.finish();
+    expectNarration(c.name, lines);
+    expectSameWordsInParagraphs(lines, paragraphs);
+    if (std::string(c.name) == "victory") expectNarration("victory_in_paragraphs", paragraphs);
   }
 }
 

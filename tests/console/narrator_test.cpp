@@ -1,6 +1,7 @@
 // The narrator on small pictures: which rows are said and when, the typed line's echo, the
 // marks that tell it more than the cells (a live region's words, a picture's words, rows said
-// once, a screen that asks for a key) and "Press a key.". Whole games are narrated in
+// once, a screen that asks for a key), "Press a key." and paragraphs for a host that reflows
+// them. Whole games are narrated in
 // tests/adventure/narration_test.cpp.
 #include "console/narrator.hpp"
 
@@ -73,7 +74,7 @@ TEST(Narrator, RowsAreSaidOnceTrimmedAndCollapsedAndOnlyWhenTheyChange) {
 }
 
 TEST(Narrator, AHostThatAsksIsToldWhereANewScreenBeginsAndGetsItWhole) {
-  Narrator marking(true);
+  Narrator marking({.marksNewScreens = true});
   Narrator plain;
   struct Step {
     const char* name;
@@ -202,7 +203,7 @@ TEST(Narrator, APictureIsToldByItsWordsOnceEachTimeItIsDrawn) {
        "A hall.\n", "\fRavenmoor\nWays out: east.\nA hall.\n"},
   };
   Narrator plain;
-  Narrator marking(true);
+  Narrator marking({.marksNewScreens = true});
   for (const Step& step : steps) {
     SCOPED_TRACE(step.name);
     EXPECT_EQ(plain.presented(step.picture), step.plain);
@@ -244,7 +245,7 @@ TEST(Narrator, RowsMarkedSaidOnceAreSaidTheFirstTimeTheirLinesStandThereOnly) {
   steps[2].picture.marks.picture->drawing = 2;
   steps[3].picture.marks.picture->drawing = 3;
   Narrator plain;
-  Narrator marking(true);
+  Narrator marking({.marksNewScreens = true});
   for (const Step& step : steps) {
     SCOPED_TRACE(step.name);
     EXPECT_EQ(plain.presented(step.picture), step.plain);
@@ -256,6 +257,69 @@ TEST(Narrator, RowsMarkedSaidOnceAreSaidTheFirstTimeTheirLinesStandThereOnly) {
   EXPECT_EQ(plain.presented(renamed), "Ravenmoor II\n");
   EXPECT_EQ(plain.presented(help), "HELP\nNORTH - MOVE\nPRESS ANY KEY...\n");
   EXPECT_EQ(plain.presented(renamed), "Ways out: north.\nA hall.\n");
+}
+
+TEST(Narrator, AHostThatReflowsTextIsToldEachParagraphAsOneLine) {
+  const auto marked = [](std::vector<std::string> rows, auto mark) {
+    Picture picture = screenOf(std::move(rows));
+    mark(picture);
+    return picture;
+  };
+  struct Case {
+    const char* name;
+    Picture screen;
+    std::string said;
+  };
+  const std::vector<Case> cases = {
+      {"prose over rows, paragraphs ended by an empty row",
+       screenOf({"You drive the stake into", "its heart. It screams.", "", "'Rest,' you say,",
+                 "9 times over."}),
+       "You drive the stake into its heart. It screams.\n'Rest,' you say, 9 times over.\n"},
+      {"the rows of a table",
+       screenOf({"HELP", "", "NORTH, EAST - MOVE", "EXAMINE   - LOOK AT", "USE       - USE IT",
+                 "END - END GAME"}),
+       "HELP\nNORTH, EAST - MOVE\nEXAMINE - LOOK AT\nUSE - USE IT\nEND - END GAME\n"},
+      {"indented and centred rows", screenOf({"  A hunt under the city,", "  made by", "Bat"}),
+       "A hunt under the city,\nmade by\nBat\n"},
+      {"rows that open with a symbol", screenOf({"> S", "A hall.", "- a stake", "- a lamp"}),
+       "> S\nA hall.\n- a stake\n- a lamp\n"},
+      {"a picture's rows",
+       marked({"A room", "N", "lies here."},
+              [](Picture& p) {
+                p.marks.picture = SpokenPicture{{2, 2}, "Ways out: north.", 1};
+              }),
+       "A room\nWays out: north.\nlies here.\n"},
+      {"rows said once",
+       marked({"Ravenmoor", "Bat and Quill", "Type HELP.", "A room."},
+              [](Picture& p) {
+                p.marks.saidOnce = RowSpan{1, 3};
+              }),
+       "Ravenmoor\nBat and Quill\nType HELP.\nA room.\n"},
+      {"the live region's row",
+       marked({"A room", "lies here."},
+              [](Picture& p) {
+                p.liveRegion = CellSpan{2, 70, 80};
+                p.marks.liveRegionSpoken = "9 minutes left";
+              }),
+       "A room\nlies here.\n9 minutes left\n"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Narrator reflowed({.joinsParagraphs = true});
+    EXPECT_EQ(reflowed.presented(c.screen), c.said);
+  }
+
+  // A row written below a paragraph already said is a line of its own: the host has the
+  // paragraph already. Rows around the typed line are no paragraph either.
+  Narrator reflowed({.marksNewScreens = true, .joinsParagraphs = true});
+  EXPECT_EQ(reflowed.presented(screenOf({"Your every step echoes", "down the tunnels."})),
+            "Your every step echoes down the tunnels.\n");
+  EXPECT_EQ(reflowed.presented(screenOf({"Your every step echoes", "down the tunnels.", "Will"})),
+            "Will\n");
+  Picture typing = inputScreen({}, "LOOK");
+  put(typing, 21, 1, "Above the prompt");
+  put(typing, 23, 1, "below it");
+  EXPECT_EQ(reflowed.presented(typing), "\fAbove the prompt\nbelow it\n> LOOK");
 }
 
 TEST(Narrator, PressAKeyOnlyWhereTheScreenIsNotMarkedAsAskingForOne) {

@@ -159,6 +159,14 @@ class Browser:
         self.call("Input.dispatchTouchEvent", type="touchStart", touchPoints=[{"x": x, "y": y}])
         self.call("Input.dispatchTouchEvent", type="touchEnd", touchPoints=[])
 
+    def swipe(self, x, y, to_x, to_y, steps=8):
+        """A finger put down at x, y and drawn to to_x, to_y in steps, then lifted."""
+        self.call("Input.dispatchTouchEvent", type="touchStart", touchPoints=[{"x": x, "y": y}])
+        for step in range(1, steps + 1):
+            self.call("Input.dispatchTouchEvent", type="touchMove", touchPoints=[{
+                "x": x + (to_x - x) * step / steps, "y": y + (to_y - y) * step / steps}])
+        self.call("Input.dispatchTouchEvent", type="touchEnd", touchPoints=[])
+
     def soft_edit(self, edit):
         """One edit of a soft keyboard: edit() between the key down and up of no key (229)."""
         no_key = {"key": "Unidentified", "code": "", "windowsVirtualKeyCode": 229,

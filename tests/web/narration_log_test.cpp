@@ -38,7 +38,7 @@ void writeRow(Picture& picture, std::size_t row, const std::string& text) {
 }
 
 TEST(NarrationLog, NewScreensReplaceLaterLinesAppendAndTheCountdownIsNeverSaid) {
-  Narrator narrator(true);
+  Narrator narrator({.marksNewScreens = true});
   NarrationLog log;
   const auto said = [&](std::string narration) { return log.take(narration); };
   const CellSpan countdown{1, 3, 10};
@@ -116,7 +116,7 @@ class PageRegion {
     told.insert(told.end(), update->lines.begin(), update->lines.end());
   }
 
-  Narrator narrator_{true};
+  Narrator narrator_{kPageNarration};
   NarrationLog log_;
   std::vector<std::string> region_;
 };
@@ -147,9 +147,11 @@ TEST(NarrationLog, EachPlaceHoldsItsWaysOutInWordsAndTheTitleBlockIsToldOnce) {
   EXPECT_EQ(toldTimes("Ravenmoor"), 1);
   EXPECT_EQ(toldTimes("Bat & Quill"), 1);
   EXPECT_EQ(toldTimes(kHint), 1);
-  // The first place again after HELP: the place, its ways out and the command typed there.
-  const std::vector<std::string> afterHelp = {"Ways out: south.", std::string(kDescription1[0]),
-                                              std::string(kDescription1[1]), "> S"};
+  // The first place again after HELP: the place, its ways out, its description as one paragraph
+  // and the command typed there.
+  const std::vector<std::string> afterHelp = {
+      "Ways out: south.", std::string(kDescription1[0]) + " " + std::string(kDescription1[1]),
+      "> S"};
   EXPECT_NE(std::find(region.screens.begin(), region.screens.end(), afterHelp),
             region.screens.end())
       << "no screen held only the place after HELP";

@@ -12,6 +12,7 @@ import base64
 import datetime
 import json
 import os
+import re
 import shutil
 import subprocess
 import sys
@@ -132,6 +133,32 @@ ELEMENT_PLACES = """(() => {
   }
   places.scroll = [document.documentElement.scrollWidth, document.documentElement.scrollHeight];
   return places;
+})()"""
+
+# Headless Chromium opens no soft keyboard, and none of its protocol's ways shrinks the visual
+# viewport alone (Emulation.setVisibleSize and the device metrics' viewport leave it as it was).
+# This stands in for one that does, as a phone's keyboard does: given to the page before it
+# loads, it is the page's visualViewport, the real one until window.softKeyboard({height, top})
+# opens the keyboard (the visible part height CSS px high from top) or softKeyboard(null) closes
+# it; each tells the page as a phone's would.
+SOFT_KEYBOARD = """(() => {
+  const real = window.visualViewport;
+  const standIn = new EventTarget();
+  let keyboard = null;
+  for (const name of ['width', 'offsetLeft', 'pageLeft', 'scale'])
+    Object.defineProperty(standIn, name, { get: () => real[name] });
+  Object.defineProperty(standIn, 'height', { get: () => keyboard ? keyboard.height : real.height });
+  Object.defineProperty(standIn, 'offsetTop',
+                        { get: () => keyboard ? keyboard.top : real.offsetTop });
+  Object.defineProperty(standIn, 'pageTop', { get: () => standIn.offsetTop + window.scrollY });
+  for (const kind of ['resize', 'scroll'])
+    real.addEventListener(kind, () => standIn.dispatchEvent(new Event(kind)));
+  Object.defineProperty(window, 'visualViewport', { value: standIn, configurable: true });
+  window.softKeyboard = (shown) => {
+    keyboard = shown;
+    standIn.dispatchEvent(new Event('resize'));
+    standIn.dispatchEvent(new Event('scroll'));
+  };
 })()"""
 
 # The message's lines under "The game has ended."
@@ -773,6 +800,92 @@ class PageTest(unittest.TestCase):
         left, top, right, bottom = self.box(element_id)
         self.browser.tap((left + right) / 2, (top + bottom) / 2)
 
+    def swipe_across(self, element_id, towards=-1):
+        """A sideways swipe over the middle of the element, leftwards unless towards is 1."""
+        left, top, right, bottom = self.box(element_id)
+        middle = (top + bottom) / 2
+        start, end = (right - 20, left + 20) if towards < 0 else (left + 20, right - 20)
+        self.browser.swipe(start, middle, end, middle)
+
+    def text_view_shown(self):
+        return self.browser.evaluate(
+            "document.getElementById('log').classList.contains('text-view')")
+
+    def newest_line(self):
+        """Where the last line of the text view's newest paragraph stands."""
+        return self.browser.evaluate("""(() => {
+          const range = document.createRange();
+          range.selectNodeContents(document.getElementById('log').lastElementChild);
+          const lines = range.getClientRects(); const r = lines[lines.length - 1];
+          return [r.left, r.top, r.right, r.bottom]; })()""")
+
+    def keys_of_the_game(self):
+        """The keys the game took, in order (their characters' codes), from its recording after
+        End game."""
+        text, _ = self.end_game_and_download()
+        return [record["hit"] for record in map(json.loads, text.splitlines()[1:])
+                if record.get("hit", 0) > 0]
+
+    def test_in_landscape_a_sideways_swipe_shows_the_text_and_presses_no_key(self):
+        self.open_on_touch(844, 390)
+        self.browser.wait_for("document.getElementById('log').innerText.includes(%s)"
+                              % json.dumps(INTRODUCTION))
+        address = self.browser.evaluate("location.href")
+        self.browser.evaluate("window.clicks = 0; addEventListener('click', () => ++window.clicks,"
+                              " true)")
+        # A swipe over the picture brings the text view; a swipe back over it hides it again,
+        # whichever way. Neither is a tap, nor does either take the browser back a page.
+        for swiped, towards, shown in (("screen", -1, True), ("log", 1, False),
+                                       ("screen", 1, True), ("log", -1, False)):
+            with self.subTest(swiped=swiped, towards=towards):
+                self.swipe_across(swiped, towards)
+                self.assertEqual(self.text_view_shown(), shown)
+                self.assertEqual(self.browser.evaluate("location.href"), address)
+        self.assertEqual(self.browser.evaluate("window.clicks"), 0)
+        # The text view's button does the same; a tap on the text view is still a key press
+        self.tap_on("text-view")
+        self.browser.wait_for("document.getElementById('log').classList.contains('text-view')")
+        self.tap_on("log")
+        self.browser.wait_for("document.getElementById('log').innerText"
+                              ".includes('If you are stuck just type HELP.')")
+        # Taller than the text view, the help screen scrolls in it up and down, by a finger
+        # drawn up or down, which neither hides it nor presses the key the screen waits for.
+        # Enter is let go only once the screen waits: a key's release ends no wait for a key.
+        self.browser.soft_commit("help")
+        enter = {"key": "Enter", "code": "", "windowsVirtualKeyCode": 13,
+                 "nativeVirtualKeyCode": 13}
+        self.browser.call("Input.dispatchKeyEvent", type="keyDown", text="\r", **enter)
+        self.browser.wait_for("document.getElementById('log').innerText"
+                              ".includes('PRESS ANY KEY...')")
+        self.browser.call("Input.dispatchKeyEvent", type="keyUp", **enter)
+        scroll = "document.getElementById('log').scrollTop"
+        bottom = self.browser.wait_for(scroll)
+        left, top, right, low = self.box("log")
+        self.browser.swipe((left + right) / 2, top + 20, (left + right) / 2 + 8, low - 20)
+        self.browser.wait_for("%s < %s" % (scroll, bottom))
+        # A tap while the text still glides only stops it, as on a phone: it comes to rest first
+        settled = self.browser.evaluate(scroll)
+        while True:
+            time.sleep(0.1)
+            now, settled = settled, self.browser.evaluate(scroll)
+            if now == settled:
+                break
+        self.assertTrue(self.text_view_shown())
+        self.assertTrue(self.browser.evaluate("document.getElementById('log').innerText"
+                                              ".includes('PRESS ANY KEY...')"))
+        # The help screen closes at its second key: a tap, and another once the game waits again
+        self.browser.evaluate("window.keyWaits = 0; const page = Module.ravenmoorPage;"
+                              "const began = page.keyWaitBegan; page.keyWaitBegan = (anyKey) =>"
+                              " { ++window.keyWaits; began(anyKey); }")
+        self.tap_on("log")
+        self.browser.wait_for("window.keyWaits === 1")
+        self.tap_on("log")
+        self.browser.wait_for("document.getElementById('log').innerText"
+                              ".includes('You stand at the foot of the stairway')")
+        # The game took the taps' keys and the typed command, and nothing else
+        self.assertEqual(self.keys_of_the_game(), [32] + [ord(c) for c in "help"] + [13, 32, 32])
+        self.assert_no_page_errors()
+
     def test_on_a_phone_a_tap_passes_the_introduction_and_opens_the_soft_keyboard(self):
         for place in ("screen", "log"):
             with self.subTest(tapped=place):
@@ -807,6 +920,67 @@ class PageTest(unittest.TestCase):
                 self.browser.wait_for("window.logLines.slice(%d).includes('> LOOK')" % told)
                 self.assertEqual(self.browser.evaluate("document.activeElement.id"), "typing")
                 self.assert_no_page_errors()
+
+    def test_with_the_soft_keyboard_open_the_prompt_the_countdown_and_the_newest_text_stay(self):
+        script = self.browser.call("Page.addScriptToEvaluateOnNewDocument", source=SOFT_KEYBOARD)
+        self.addCleanup(self.browser.call, "Page.removeScriptToEvaluateOnNewDocument",
+                        identifier=script["identifier"])
+        for width, height in ((390, 844), (844, 390), (1024, 768)):
+            for font_size in (16, 24):
+                with self.subTest(width=width, height=height, font=font_size):
+                    self.browser.call("Page.setFontSizes", fontSizes={"standard": font_size})
+                    self.addCleanup(self.browser.call, "Page.setFontSizes",
+                                    fontSizes={"standard": 16})
+                    self.open_on_touch(width, height)
+                    self.tap_on("screen")
+                    self.browser.wait_for("document.getElementById('log').innerText"
+                                          ".includes('If you are stuck just type HELP.')")
+                    if width > height:
+                        self.tap_on("text-view")
+                        self.browser.wait_for("document.getElementById('log').classList"
+                                              ".contains('text-view')")
+                    # The keyboard takes the lower half; the browser may pan what is visible
+                    # anywhere from the page's top down to the text field
+                    half = height // 2
+                    for top in (0, half // 2, height - half):
+                        self.browser.evaluate("softKeyboard({ height: %d, top: %d })"
+                                              % (half, top))
+                        self.assert_in_sight(top, top + half, "keyboard over the page")
+                    self.browser.evaluate("softKeyboard(null)")
+                    self.assert_in_sight(0, height, "keyboard closed",
+                                         text_over_the_picture=True)
+                    # A browser whose keyboard makes the page itself smaller
+                    upright = height >= width
+                    self.browser.call("Emulation.setDeviceMetricsOverride", width=width,
+                                      height=half, deviceScaleFactor=3, mobile=True,
+                                      screenOrientation={
+                                          "type": "portraitPrimary" if upright
+                                          else "landscapePrimary", "angle": 0 if upright else 90})
+                    # Resized, and told so: resize events come before the frame is drawn
+                    self.browser.wait_for("innerHeight === %d" % half)
+                    self.browser.evaluate("new Promise(drawn => requestAnimationFrame(() => "
+                                          "requestAnimationFrame(drawn)))")
+                    self.assert_in_sight(0, half, "the page made smaller")
+                    self.assertEqual(self.browser.evaluate("document.activeElement.id"), "typing")
+                    self.assert_no_page_errors()
+
+    def assert_in_sight(self, top, bottom, how, text_over_the_picture=False):
+        """The text field, the whole picture (the countdown on its second row, the prompt
+        lower down) and the text view's newest line stand between top and bottom, the newest
+        line inside the text view, which leaves the picture in sight unless it may cover it."""
+        inside = lambda box: top - 0.5 <= box[1] < box[3] <= bottom + 0.5
+        field, picture, text = self.box("typing"), self.box("screen"), self.box("log")
+        newest = self.newest_line()
+        self.assertTrue(inside(field), "%s: the text field at %s" % (how, field))
+        self.assertTrue(inside(picture), "%s: the picture at %s" % (how, picture))
+        self.assertGreater(picture[3] - picture[1], 60, how)
+        self.assertTrue(inside(text), "%s: the text view at %s" % (how, text))
+        self.assertTrue(text[1] - 0.5 <= newest[1] < newest[3] <= text[3] + 0.5,
+                        "%s: the newest line at %s, the text view at %s" % (how, newest, text))
+        if not text_over_the_picture:
+            self.assertTrue(text[0] >= picture[2] - 0.5 or text[1] >= picture[3] - 0.5,
+                            "%s: the text view at %s covers the picture at %s"
+                            % (how, text, picture))
 
     def test_a_whole_game_typed_on_a_soft_keyboard_wins(self):
         # The ways a soft keyboard sends a command: a letter at a time, a word composed and
@@ -857,6 +1031,66 @@ class PageTest(unittest.TestCase):
                                   % count)
         self.assert_ended_as_native(self.download_and_replay_natively())
         self.assertEqual(self.browser.evaluate("window.ravenmoorState.status"), 0)
+        self.assert_no_page_errors()
+
+    def test_the_text_view_reflows_each_paragraph_of_the_winning_game(self):
+        # The narration in paragraphs, as the narrator's own test keeps it for a person to read
+        with open(os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "adventure",
+                               "narration", "victory_in_paragraphs.txt")) as kept:
+            paragraphs = kept.read().splitlines()
+        # That game looks once more at the lair; this one goes straight on
+        look = paragraphs.index(PROMPT + "LOOK")
+        del paragraphs[look:look + 2]
+        self.open_on_touch(390, 844)
+        self.browser.wait_for("document.getElementById('log').innerText.includes('Press a key.')")
+        introduction = self.browser.evaluate("""(() => { window.logLines = [];
+          return [...document.getElementById('log').children].map(line => line.textContent);
+          })()""")
+        self.tap_on("screen")
+        self.browser.wait_for("document.getElementById('log').innerText"
+                              ".includes('If you are stuck just type HELP.')")
+        for command in ROUTE_TO_LAIR + ["use stake"]:
+            told = self.lines_told()
+            self.browser.soft_commit(command)
+            self.browser.soft_key("Enter", 13)
+            self.browser.wait_for("window.logLines.slice(%d).some(line => line !== %s && "
+                                  "!/^\\d+ (minutes?|seconds) left$/.test(line))"
+                                  % (told, json.dumps(PROMPT + command.upper())))
+        for _ in range(12):
+            if self.browser.evaluate("window.ravenmoorState.ended"):
+                break
+            count = self.lines_told()
+            self.tap_on("log")
+            self.browser.wait_for("window.ravenmoorState.ended || window.logLines.length > %d"
+                                  % count)
+        # The one live region told each paragraph once, whole, and nothing else
+        told = [line for line in introduction + self.browser.evaluate("window.logLines")
+                if not re.fullmatch(r"\d+ (minutes?|seconds) left", line)]
+        self.maxDiff = None
+        self.assertEqual(told, paragraphs)
+        # The victory's five rows are one paragraph, which the browser breaks where its width
+        # ends, in text of 16 px: into more lines on a narrow screen than on a wider one
+        victory = "[...document.getElementById('log').children].find(line => " \
+                  "line.textContent.startsWith('You drive the stake'))"
+        lines_of = """(() => { const paragraph = %s; const range = document.createRange();
+          range.selectNodeContents(paragraph); const boxes = [...range.getClientRects()];
+          return { font: parseFloat(getComputedStyle(paragraph).fontSize),
+                   wide: paragraph.clientWidth, lines: boxes.map(box => box.width) }; })()""" \
+            % victory
+        widths = []
+        for wide in (390, 700):
+            self.browser.call("Emulation.setDeviceMetricsOverride", width=wide, height=844,
+                              deviceScaleFactor=3, mobile=True, screenOrientation={
+                                  "type": "portraitPrimary", "angle": 0})
+            self.browser.wait_for("%s.clientWidth > %d" % (victory, wide - 60))
+            shown = self.browser.evaluate(lines_of)
+            self.assertEqual(shown["font"], 16)
+            self.assertLessEqual(shown["wide"], wide)
+            # Each line but the last runs to the width, as reflowed text does
+            for width in shown["lines"][:-1]:
+                self.assertGreater(width, shown["wide"] * 0.75, shown)
+            widths.append(len(shown["lines"]))
+        self.assertGreater(widths[0], widths[1])
         self.assert_no_page_errors()
 
     def test_the_text_view_and_the_picture_on_phones_and_tablets(self):
@@ -921,7 +1155,17 @@ class PageTest(unittest.TestCase):
             text = self.browser.wait_for("(() => { const r = document.getElementById('log')"
                                          ".getBoundingClientRect(); return r.width > 1 && "
                                          "[r.left, r.top, r.right, r.bottom]; })()")
-            self.assertEqual(text, picture)
+            if width - picture_wide >= 15 * font_size:
+                # Beside the picture, above the controls, where the side holds lines of 15 em
+                controls = self.box("bar")
+                self.assertEqual((text[1], text[2]), (0, width))
+                self.assertAlmostEqual(text[0], picture[2], delta=1 / 3)
+                self.assertAlmostEqual(text[3], controls[1], delta=1)
+                self.assertGreaterEqual(controls[0], picture[2] - 1)
+                self.assertAlmostEqual(controls[3], height, delta=1 / 3)
+            else:
+                self.assertEqual(text, picture)
+            self.assertLessEqual(self.newest_line()[3], text[3] + 1)
             self.assertEqual(self.browser.evaluate(
                 "parseFloat(getComputedStyle(document.getElementById('log')).fontSize)"),
                 font_size)

@@ -130,9 +130,11 @@ int replay(WebHost& host, Console& console, bool atMaxPace) {
 
 // One run after another, each on a console and a host of its own, for as long as the page is open.
 int main() {
+  // What the canvas shows stays from one run to the next: the next run paints what differs.
+  ravenmoor::CanvasPresenter canvas;
   for (;;) {
     const Run run = static_cast<Run>(awaitNextRun());
-    WebHost host;
+    WebHost host(canvas);
     Console console(host);
     host.attach(console);
     if (run == Run::play) {

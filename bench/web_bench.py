@@ -29,6 +29,20 @@ KIB = 1024
 # kept too, with the top row it changes (the countdown's is the first), for the key's echo.
 WATCH_FIRST_PICTURE = """(() => {
   window.draws = [];
+  // Where the game's time goes: when its program's code was compiled and made an instance.
+  window.stages = {};
+  const stage = (name, result) => {
+    if (!(name in window.stages)) window.stages[name] = performance.now();
+    return result;
+  };
+  const compileStreaming = WebAssembly.compileStreaming;
+  WebAssembly.compileStreaming = function (...args) {
+    return compileStreaming.apply(this, args).then((compiled) => stage("compiled", compiled));
+  };
+  const instantiate = WebAssembly.instantiate;
+  WebAssembly.instantiate = function (...args) {
+    return instantiate.apply(this, args).then((made) => stage("instantiated", made));
+  };
   const prototype = CanvasRenderingContext2D.prototype;
   for (const name of ["putImageData", "fillText", "drawImage"]) {
     const original = prototype[name];
@@ -45,6 +59,33 @@ WATCH_FIRST_PICTURE = """(() => {
 PHONE = {"width": 390, "height": 844, "deviceScaleFactor": 3, "mobile": True,
          "screenOrientation": {"type": "portraitPrimary", "angle": 0}}
 PHONE_SLOWDOWN = 4
+
+# The game's stages on the way to its first picture, in ms since navigation started: the page's
+# own file, the program's two files fetched, its code compiled and made an instance.
+STAGES = """(() => {
+  const stages = Object.assign({}, window.stages);
+  const navigation = performance.getEntriesByType("navigation")[0];
+  stages["page fetched"] = navigation.responseEnd;
+  for (const entry of performance.getEntriesByType("resource")) {
+    const name = entry.name.split("/").pop();
+    if (name === "ravenmoor.js" || name === "ravenmoor.wasm") stages[name + " fetched"] = entry.responseEnd;
+  }
+  stages["first picture"] = window.firstPictureAt;
+  return stages;
+})()"""
+STAGE_ORDER = ["page fetched", "ravenmoor.js fetched", "ravenmoor.wasm fetched", "compiled",
+               "instantiated", "first picture"]
+
+
+def median_stages(stages):
+    """The median of each stage seen in every load, in the order they come."""
+    return [(name, statistics.median(load[name] for load in stages)) for name in STAGE_ORDER
+            if stages and all(name in load for load in stages)]
+
+
+def stages_line(stages):
+    return ", ".join("%s %.0f ms" % stage for stage in stages)
+
 
 BLANK_PAGE = "<!doctype html><html><head><link rel=\"icon\" href=\"data:,\"></head><body></body></html>\n"
 
@@ -139,20 +180,27 @@ class Bench:
         self.browser.navigate(self.server.address + path)
         self.browser.wait_for("document.readyState === 'complete'")
 
-    def first_picture(self, path):
+    def first_picture(self, path, stages=None):
         self.browser.navigate("about:blank")
         self.browser.wait_for("location.href === 'about:blank'")
         self.open(path)
-        return self.browser.wait_for("window.firstPictureAt")
+        at = self.browser.wait_for("window.firstPictureAt")
+        if stages is not None:
+            stages.append(self.browser.evaluate(STAGES))
+        return at
 
     def navigation(self):
-        """Median and max ms to the first picture, game and floor taking turns."""
+        """Median and max ms to the first picture, game and floor taking turns, and the
+        game's stages (medians)."""
         times = {"index.html": [], "floor/index.html": []}
+        stages = []
         self.first_picture("index.html")  # warms the server and the browser's own code
         for _ in range(self.repeats):
             for path in times:
-                times[path].append(self.first_picture(path))
-        return {path: (statistics.median(values), max(values)) for path, values in times.items()}
+                times[path].append(self.first_picture(
+                    path, stages if path == "index.html" else None))
+        figures = {path: (statistics.median(values), max(values)) for path, values in times.items()}
+        return figures, median_stages(stages)
 
     def cpu_at(self, path, ready):
         self.open(path)
@@ -178,11 +226,12 @@ class Bench:
               "(target <= 100 KiB; %s)"
               % (SINGLE_FILE, total / KIB,
                  ", ".join("%s %.1f KiB" % (name, size / KIB) for name, size in sizes.items())))
-        times = self.navigation()
+        times, stages = self.navigation()
         game, floor = times["index.html"], times["floor/index.html"]
         print("navigation to the first picture (median; max of %d): game %.0f ms; %.0f ms, "
               "floor %.0f ms; %.0f ms: %.2f x the floor (target <= 1.5 x)"
               % (self.repeats, game[0], game[1], floor[0], floor[1], game[0] / floor[0]))
+        print("  the game's stages (medians): " + stages_line(stages))
         game_prompt = self.cpu_at("index.html", self.at_prompt)
         floor_prompt = self.cpu_at("floor/index.html", lambda: None)
         print("CPU of the browser's process tree at the prompt: game %.2f %%, floor %.2f %% of a "
@@ -202,9 +251,11 @@ class Bench:
         self.browser.call("Emulation.setCPUThrottlingRate", rate=PHONE_SLOWDOWN)
         try:
             times = {"index.html": [], "floor/index.html": []}
+            stages = []
             for _ in range(self.repeats):
                 for path in times:
-                    times[path].append(self.first_picture(path))
+                    times[path].append(self.first_picture(
+                        path, stages if path == "index.html" else None))
             game = statistics.median(times["index.html"])
             floor = statistics.median(times["floor/index.html"])
             echoes = self.key_echoes()
@@ -217,6 +268,7 @@ class Bench:
               "the picture: median %.0f ms, max %.0f ms of %d"
               % (PHONE_SLOWDOWN, self.repeats, game, floor, game / floor,
                  statistics.median(echoes), max(echoes), len(echoes)))
+        print("  the game's stages on the phone (medians): " + stages_line(median_stages(stages)))
 
     def key_echoes(self):
         """ms from each soft keyboard's letter at the prompt to the picture's next change below

@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cstddef>
+#include <cstring>
 #include <string>
 
 #include "console/glyphs.hpp"
@@ -54,11 +55,14 @@ void paintCell(ScreenPage& page, int row, int column, unsigned char code) {
 // Moves the print area's rows below printTop up by one and blanks printBottom; rows outside the
 // print area (row 30) neither move nor get blanked.
 void scrollPrintArea(ScreenPage& page) {
-  const auto areaStart = page.pixels.begin() + kPixelsPerTextRow * (page.printTop - 1);
-  const auto lastRowStart = page.pixels.begin() + kPixelsPerTextRow * (page.printBottom - 1);
-  std::copy(areaStart + kPixelsPerTextRow, lastRowStart + kPixelsPerTextRow, areaStart);
-  std::fill(lastRowStart, lastRowStart + kPixelsPerTextRow,
-            static_cast<std::uint8_t>(page.background));
+  // The pixels move and blank as blocks of memory: a build for size turns the algorithms on
+  // them into a call per pixel, which a browser runs slowly until it has optimised them.
+  std::uint8_t* const areaStart = page.pixels.data() + kPixelsPerTextRow * (page.printTop - 1);
+  std::uint8_t* const lastRowStart =
+      page.pixels.data() + kPixelsPerTextRow * (page.printBottom - 1);
+  std::memmove(areaStart, areaStart + kPixelsPerTextRow,
+               static_cast<std::size_t>(lastRowStart - areaStart));
+  std::memset(lastRowStart, page.background, kPixelsPerTextRow);
   const auto cellsStart = page.cells.begin() + std::ptrdiff_t{kTextColumns} * (page.printTop - 1);
   const auto lastCellsStart =
       page.cells.begin() + std::ptrdiff_t{kTextColumns} * (page.printBottom - 1);
@@ -132,8 +136,7 @@ void TextScreen::setColor(int foreground, int background) {
 
 void TextScreen::clearScreen() {
   std::lock_guard lock(mutex_);
-  std::fill(page0_.pixels.begin(), page0_.pixels.end(),
-            static_cast<std::uint8_t>(page0_.background));
+  std::memset(page0_.pixels.data(), page0_.background, page0_.pixels.size());  // as scrolls do
   std::fill(page0_.cells.begin(), page0_.cells.end(), blankCell(page0_));
   // A cleared screen is never the command input's any more.
   inputCursor_.reset();
@@ -307,12 +310,14 @@ Picture TextScreen::snapshotPage0(PictureContent content) const {
 
 void TextScreen::snapshotPage0Into(Picture& picture, PictureContent content) const {
   std::lock_guard lock(mutex_);
+  // Copied whole rather than element by element: a build for size copies 300 KiB of pixels in
+  // one block copy only this way.
   if (content == PictureContent::pixelsAndCells) {
-    picture.pixels.assign(page0_.pixels.begin(), page0_.pixels.end());
+    picture.pixels = page0_.pixels;
   } else {
     picture.pixels.clear();
   }
-  picture.cells.assign(page0_.cells.begin(), page0_.cells.end());
+  picture.cells = page0_.cells;
   picture.inputCursor = inputCursor_;
   picture.typedLine = typedLine_;
   picture.liveRegion = liveRegion_;

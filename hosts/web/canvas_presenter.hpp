@@ -1,5 +1,7 @@
 // Puts pictures on the page's canvas. Only the part of the picture that changed is converted and
-// painted, so a ticking countdown costs the browser a few cells a pass. The page's one thread.
+// painted, so a ticking countdown costs the browser a few cells a pass. The page has one canvas
+// for all its runs, and so one presenter, which knows what the canvas shows. The page's one
+// thread.
 #pragma once
 
 #include <cstdint>
@@ -14,17 +16,17 @@ namespace ravenmoor {
 class CanvasPresenter {
  public:
   CanvasPresenter();
+  CanvasPresenter(const CanvasPresenter&) = delete;
+  CanvasPresenter& operator=(const CanvasPresenter&) = delete;
   void show(const Picture& picture);
-  // The picture on the canvas now (empty before the first).
-  const Picture& shown() const { return shown_; }
 
  private:
-  Picture shown_;
   // The colour numbers on the canvas, which the picture diff compares and keeps up to date.
-  std::vector<std::uint8_t> shownPixels_;
+  std::unique_ptr<std::uint8_t[]> shownPixels_;
   std::vector<RowBand> bands_;  // of the latest picture, kept to spare an allocation a pass
-  // The whole canvas, red, green, blue and alpha per pixel; set only where painted.
-  std::unique_ptr<std::uint8_t[]> rgba_;
+  // The whole canvas as the browser's image data takes it, one red, green, blue and alpha byte
+  // per pixel; set only where painted.
+  std::unique_ptr<std::uint32_t[]> rgba_;
 };
 
 }  // namespace ravenmoor

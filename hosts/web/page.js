@@ -631,6 +631,11 @@
       (error) => refuse(name + ": cannot open it: " + error.message));
   }
 
+  // The program gives the thread back for the first time once its first screen stands: the
+  // page's later work waits for that.
+  let programWasIdle;
+  const programIdle = new Promise((resolve) => { programWasIdle = resolve; });
+
   function withString(text, use) {
     const size = lengthBytesUTF8(text) + 1;
     const pointer = _malloc(size);
@@ -647,6 +652,7 @@
     // The next run, once the page has one: kPlay, kReplay or kReplayAtMaxPace.
     nextRun() {
       if (asked !== null) return Promise.resolve(begin());
+      programWasIdle();
       return new Promise((resolve) => { programWaits = resolve; });
     },
     // The replay's recording, copied into the program's memory, which the program frees.
@@ -670,6 +676,7 @@
       }
     },
     waitForEvent(timeoutMs) {
+      programWasIdle();
       return new Promise((resolve) => {
         if (queue.length > 0) {
           resolve();
@@ -759,8 +766,10 @@
       message.classList.add("says");
       layout();
     });
-    // After the page's own loads, which come first.
-    window.addEventListener("load", () => {
+    // Its install fetches every file again and starts a thread: after the page's own loads and
+    // the game's first screen, so that neither waits for it on a first visit.
+    const loaded = new Promise((resolve) => window.addEventListener("load", resolve));
+    Promise.all([loaded, programIdle]).then(() => {
       navigator.serviceWorker.register("service-worker.js").catch(() => {});
     });
   }

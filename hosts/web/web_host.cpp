@@ -36,7 +36,10 @@ EM_JS(void, tellKeyWait, (int forAnyKey), {
 
 }  // namespace
 
-WebHost::WebHost() : startMs_(emscripten_get_now()), timeOfDayMsAtStart_(localTimeOfDayMs()) {
+WebHost::WebHost(CanvasPresenter& presenter)
+    : startMs_(emscripten_get_now()),
+      timeOfDayMsAtStart_(localTimeOfDayMs()),
+      presenter_(presenter) {
   pageHost = this;
 }
 

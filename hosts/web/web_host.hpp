@@ -23,7 +23,8 @@ namespace ravenmoor {
 
 class WebHost : public Host {
  public:
-  WebHost();
+  // Shows its pictures through the page's one presenter, which outlives the run.
+  explicit WebHost(CanvasPresenter& presenter);
   ~WebHost() override;
   WebHost(const WebHost&) = delete;
   WebHost& operator=(const WebHost&) = delete;
@@ -49,7 +50,6 @@ class WebHost : public Host {
 
   // After the game: shows the picture it left, then the end of the game under it.
   void showFinalPicture(const Picture& picture);
-  const CanvasPresenter& presenter() const { return presenter_; }
 
  private:
   // Until untilMs on the steady counter, or until woken when there is no end.
@@ -62,7 +62,7 @@ class WebHost : public Host {
   Console* console_ = nullptr;
   std::optional<KeyTranslator> translator_;
   std::optional<HostLoopStep> step_;
-  CanvasPresenter presenter_;
+  CanvasPresenter& presenter_;
   Narrator narrator_{kPageNarration};
   NarrationLog log_;
   bool refreshesTold_ = false;

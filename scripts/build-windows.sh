@@ -9,13 +9,13 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 
 bash scripts/install-deps.sh --windows
-# The SDL window, the terminal and the screenshots need libraries built for Linux, and the
-# recordings and the output files are POSIX calls: those parts wait for their Windows forms. The
-# Win32 window needs no option: it is part of every build for Windows.
+# The SDL window and the terminal need libraries built for Linux (SDL2, X11, ncurses); the
+# screenshots are made by Windows' own PNG encoder and the recordings and output files have their
+# Windows forms. The Win32 window needs no option: it is part of every build for Windows.
 cmake -S . -B build-windows -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-w64-x86_64.cmake \
   -DCMAKE_BUILD_TYPE=RelWithDebInfo -DRAVENMOOR_TESTS=ON -DRAVENMOOR_FUZZ=OFF \
   -DRAVENMOOR_SANITIZE= \
-  -DRAVENMOOR_WITH_WINDOW=OFF -DRAVENMOOR_WITH_TERMINAL=OFF -DRAVENMOOR_WITH_PNG=OFF \
+  -DRAVENMOOR_WITH_WINDOW=OFF -DRAVENMOOR_WITH_TERMINAL=OFF -DRAVENMOOR_WITH_PNG=ON \
   -DRAVENMOOR_WITH_RECORDINGS=ON >/dev/null
 cmake --build build-windows -j"${RAVENMOOR_JOBS:-2}"
 

@@ -11,6 +11,7 @@
 #include "host_kit/forced_exit.hpp"
 #include "host_kit/host_loop_step.hpp"
 #include "host_kit/program_name.hpp"
+#include "screenshot/print_screen.hpp"
 
 namespace ravenmoor {
 
@@ -110,10 +111,23 @@ void MessageLoop::translate(const KeyboardEvent& event) {
 
 void MessageLoop::handleKey(UINT message, WPARAM wParam, LPARAM lParam) {
   const bool keyDown = message == WM_KEYDOWN || message == WM_SYSKEYDOWN;
+  if (wParam == VK_SNAPSHOT) noticePrintScreen(keyDown, lParam);
   const char32_t layoutKey = keyDown ? layoutKeyOf(wParam) : 0;
   if (const std::optional<KeyboardEvent> event =
           keyEventOf(message, wParam, lParam, heldModifiers(), layoutKey)) {
     translate(*event);
+  }
+}
+
+void MessageLoop::noticePrintScreen(bool keyDown, LPARAM lParam) {
+  // Windows keeps Print Screen's key-down for its own screen capture and sends the window only
+  // the key-up; where the key-down comes (wine), the key-up that follows it saves nothing more.
+  // Bit 30: the key was down already (a repeat).
+  const bool firstPress = keyDown && (lParam & (1 << 30)) == 0;
+  const bool releaseAlone = !keyDown && !printScreenDown_;
+  printScreenDown_ = keyDown;
+  if (firstPress || releaseAlone) {
+    saveShownScreen(presenter_.shownPicture(), presenter_.shownScale(window_->handle()));
   }
 }
 

@@ -1,7 +1,8 @@
 // The window's outside world while the game runs (run by runHosted, host_kit/run_hosted.hpp): it
 // waits for the window's messages or the host's wake-up event, with no time-out unless a refresh
 // is due (so a game waiting for a key on a still screen costs nothing), hands keys to the one key
-// translator and the close button or Ctrl+Break to the console, and shows what is due with GDI.
+// translator and the close button or Ctrl+Break to the console, saves a screenshot on Print
+// Screen, and shows what is due with GDI.
 // A close that the game has not honoured within the close limit ends the process all the same.
 // Window's thread only.
 #pragma once
@@ -60,6 +61,8 @@ class MessageLoop : public HostedWorld {
   void handleKey(UINT message, WPARAM wParam, LPARAM lParam);
   void translate(const KeyboardEvent& event);
   void closeRequested();
+  // Print Screen saves the shown screen, once a press.
+  void noticePrintScreen(bool keyDown, LPARAM lParam);
   void showReplayTitle();
 
   ConsoleForHosts& console_;
@@ -73,6 +76,7 @@ class MessageLoop : public HostedWorld {
   std::string shownTitle_ = kWindowsWindowTitleText;
   // When the close was asked for: a game that has not ended by the close limit is ended.
   std::optional<double> closeAskedAtMs_;
+  bool printScreenDown_ = false;  // since its key-down, until its key-up
 };
 
 }  // namespace ravenmoor

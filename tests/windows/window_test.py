@@ -13,6 +13,7 @@ The wine prefix is the caller's (WINEPREFIX); it should exist already. Prints ho
 part took; asserts on no time, only waits a bounded while for what must come.
 """
 
+import contextlib
 import ctypes
 import ctypes.util
 import glob
@@ -37,6 +38,8 @@ COUNTDOWN = re.compile(r" *-?\d+: ?\d+\.\d{3}")
 # Bounds on waiting for what must come; generous, since a loaded machine is slow, and never a
 # measure of speed.
 PATIENCE_S = 20.0
+# The user's Pictures folder, moved into the test's own folder.
+PICTURES = "Pictures"
 
 failures = []
 
@@ -333,6 +336,10 @@ def whole_game(program, linux_program, x, display, glyphs, folder):
         started = time.monotonic()
         for number, (keys, screen) in enumerate(steps):
             time.sleep(0.25)  # a key wait begins once its screen stands
+            if number == len(steps) - 1:
+                # The victory's last screen, saved by Print Screen, which types nothing: the key
+                # that ends the game still comes after it.
+                game.xdotool("key", "Print")
             for key in keys:
                 if key == "\n":
                     game.xdotool("key", "Return")
@@ -351,6 +358,16 @@ def whole_game(program, linux_program, x, display, glyphs, folder):
         _, linux = linux_replay(linux_program, VICTORY, folder)
         check(linux == final_pixels,
               "the victory's last screen differs from the Linux program's replay of it")
+        said = game.process.stderr.read().decode("utf-8", "replace")
+        saved = re.search(r"saved the screen to (.*\.png)\r?$", said, re.MULTILINE)
+        if check(saved is not None, "Print Screen said no file was saved: %r" % said):
+            shot = unix_path(saved.group(1))
+            check(os.path.dirname(shot) == os.path.join(folder, PICTURES),
+                  "Print Screen saved %s, not into the user's Pictures folder" % shot)
+            check(re.fullmatch(r"ravenmoor-\d{4}(-\d\d){5}\.png", os.path.basename(shot)),
+                  "Print Screen's file is named %s" % os.path.basename(shot))
+            check(os.path.exists(shot) and read_png(shot) == linux,
+                  "Print Screen's PNG differs from the Linux program's screenshot of that screen")
         # The game typed in the window, recorded there, replays on Linux to the same end.
         if check(os.path.exists(recording), "the window's --record made no file"):
             outcome, replayed = linux_replay(linux_program, recording, folder)
@@ -407,6 +424,46 @@ def steered_replay(program, linux_program, x, display, folder):
         game.end()
 
 
+def unix_path(windows_path):
+    """Where a path the program names is on this machine: C: is the prefix's, Z: the root."""
+    drive, rest = windows_path[0].lower(), windows_path[2:].replace("\\", "/")
+    if drive == "z":
+        return rest
+    prefix = os.environ.get("WINEPREFIX", os.path.expanduser("~/.wine"))
+    return os.path.join(prefix, "drive_" + drive) + rest
+
+
+SHELL_FOLDERS = "HKCU\\Software\\Microsoft\\Windows\\CurrentVersion\\Explorer\\User Shell Folders"
+
+
+def set_pictures_folder(windows_path):
+    """Points the user's Pictures folder at windows_path, as a user who moved it would."""
+    subprocess.run([WINE, "reg", "add", SHELL_FOLDERS, "/v", "My Pictures", "/t", "REG_EXPAND_SZ",
+                    "/d", windows_path, "/f"], check=True, capture_output=True)
+
+
+def pictures_folder_setting():
+    """The prefix's own setting of the Pictures folder, to put back at the end."""
+    shown = subprocess.run([WINE, "reg", "query", SHELL_FOLDERS, "/v", "My Pictures"],
+                           capture_output=True, text=True).stdout
+    found = re.search(r"My Pictures\s+REG_EXPAND_SZ\s+(.*?)\r?$", shown, re.MULTILINE)
+    return found.group(1) if found else "%USERPROFILE%\\Pictures"
+
+
+@contextlib.contextmanager
+def pictures_folder_in(folder):
+    """The user's Pictures folder moved into folder while the tests run, so that Print Screen's
+    files land where the test looks and nowhere in the home folder; the prefix's own setting is
+    put back at the end."""
+    own = pictures_folder_setting()
+    os.makedirs(os.path.join(folder, PICTURES))
+    set_pictures_folder("Z:" + os.path.join(folder, PICTURES).replace("/", "\\"))
+    try:
+        yield
+    finally:
+        set_pictures_folder(own)
+
+
 def kept_games():
     """The kept games under the prefix's LOCALAPPDATA, as their paths on this machine."""
     prefix = os.environ.get("WINEPREFIX", os.path.expanduser("~/.wine"))
@@ -452,7 +509,7 @@ def main():
         x = X(display)
         glyphs = load_glyphs()
         started = time.monotonic()
-        with tempfile.TemporaryDirectory() as folder:
+        with tempfile.TemporaryDirectory() as folder, pictures_folder_in(folder):
             whole_game(program, linux_program, x, display, glyphs, folder)
             kept_before = kept_games()
             ended_by(program, x, display, glyphs, "close request",

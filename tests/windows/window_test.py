@@ -18,6 +18,9 @@ import ctypes
 import ctypes.util
 import glob
 import os
+import pty
+import select
+import signal
 import re
 import struct
 import subprocess
@@ -492,8 +495,139 @@ def ended_by(program, x, display, glyphs, what, act):
         game.end()
 
 
+# --- the console ------------------------------------------------------------------------------
+
+def console_text(raw):
+    """What wine's console showed on a terminal, as plain text: it moves the cursor over spaces
+    and hides it around each character."""
+    text = raw.decode("utf-8", "replace").replace("\r", "")
+    text = re.sub(r"\x1b\[(\d*)C", lambda m: " " * int(m.group(1) or 1), text)
+    text = re.sub(r"\x1b\][^\x07]*\x07", "", text)
+    return re.sub(r"\x1b\[[?0-9;]*[A-Za-z]", "", text)
+
+
+class CommandPrompt:
+    """wine's command prompt on a terminal of the test's own, as a player's would be."""
+
+    def __init__(self, display):
+        self.pid, self.terminal = pty.fork()
+        if self.pid == 0:
+            os.environ["DISPLAY"] = display
+            os.execv(WINE, [WINE, "cmd"])
+        self.shown = b""
+        self.wait_for_prompt(0)
+
+    def read_for(self, seconds):
+        deadline = time.monotonic() + seconds
+        while time.monotonic() < deadline:
+            if select.select([self.terminal], [], [], 0.05)[0]:
+                try:
+                    self.shown += os.read(self.terminal, 4096)
+                except OSError:
+                    return
+
+    def wait_for_prompt(self, after):
+        """Reads until the prompt has come back after-th time and more (the first is 0)."""
+        deadline = time.monotonic() + PATIENCE_S
+        while time.monotonic() < deadline and console_text(self.shown).count(">") <= after:
+            self.read_for(0.05)
+        return console_text(self.shown)
+
+    def type(self, line):
+        os.write(self.terminal, line.encode() + b"\r")
+
+    def end(self):
+        try:
+            self.type("exit")
+            self.read_for(0.3)
+        finally:
+            try:
+                os.kill(self.pid, signal.SIGKILL)
+            except ProcessLookupError:
+                pass
+            os.waitpid(self.pid, 0)
+            os.close(self.terminal)
+
+
+def windows_path(path):
+    return "Z:" + os.path.abspath(path).replace("/", "\\")
+
+
+def console_messages(program, console_program, display):
+    """From a command prompt, the console twin's text and status come before the next prompt; the
+    window's program writes its text there too, though the prompt does not wait for it."""
+    prompt = CommandPrompt(display)
+    try:
+        before = console_text(prompt.shown).count(">")
+        prompt.type(windows_path(console_program) + " --bogus")
+        prompt.wait_for_prompt(before + 1)
+        prompt.type("echo status %ERRORLEVEL%")
+        shown = prompt.wait_for_prompt(before + 2)
+        typed = shown.find("--bogus")
+        refused = shown.find("unknown option --bogus")
+        check(refused >= 0 and "status 2" in shown,
+              "the console twin's refusal did not reach the prompt with status 2:\n" + shown)
+        check(refused >= 0 and ">" not in shown[typed:refused],
+              "the console twin's refusal came after the next prompt:\n" + shown)
+        # No terminal on Windows: the reader's and the terminal's options say where to play.
+        for option in ("--reader", "--terminal"):
+            refused = subprocess.run([WINE, console_program, option], capture_output=True,
+                                     text=True)
+            check(refused.returncode == 2 and refused.stdout == "" and
+                  refused.stderr.replace("\r", "") ==
+                  "ravenmoor-console.exe: %s needs a terminal, which the game has on Linux: on "
+                  "Windows it plays in its window (start it without %s)\n" % (option, option),
+                  "%s was refused with status %d and %r" %
+                  (option, refused.returncode, refused.stderr))
+        prompt.type(windows_path(program) + " --version")
+        prompt.read_for(2.0)
+        check("ravenmoor.exe 1." in console_text(prompt.shown),
+              "the window's program said no version in the prompt it was started from:\n" +
+              console_text(prompt.shown))
+    finally:
+        prompt.end()
+
+
+def ctrl_c_in_the_prompt(program, x, display, glyphs):
+    """Ctrl+C typed into the command prompt the window's program was started from (whose console
+    it borrows) closes the game as the close button does: the kept game ends with the close."""
+    kept_before = kept_games()
+    prompt = CommandPrompt(display)
+    game = Game.__new__(Game)
+    game.display, game.window = display, None
+    # The window's program is not a child of the test: a stand-in process bounds the search.
+    game.process = subprocess.Popen(["sleep", str(int(PATIENCE_S * 2))])
+    try:
+        prompt.type(windows_path(program))
+        window = game.find_window()
+        if not check(window is not None, "no window appeared from the command prompt"):
+            return
+        wait_for_screen(x, window, glyphs, load_fixture()[0][1])
+        asked = time.monotonic()
+        os.write(prompt.terminal, b"\x03")
+        deadline = time.monotonic() + PATIENCE_S
+        while time.monotonic() < deadline and x.size(window) is not None and \
+                subprocess.run(["xdotool", "search", "--name", "^Untitled$"],
+                               env=dict(os.environ, DISPLAY=display),
+                               capture_output=True).stdout:
+            time.sleep(0.01)
+        print("-- Ctrl+C in the command prompt closed the window in %.0f ms" %
+              ((time.monotonic() - asked) * 1000))
+        kept = [path for path in kept_games() if path not in kept_before]
+        if check(len(kept) == 1, "Ctrl+C in the prompt left %d kept games" % len(kept)):
+            records = open(kept[0]).read().split("\n")
+            check('"close":1' in "".join(records[-4:]) and records[-2] == '{"end":0}',
+                  "Ctrl+C in the prompt did not end the game as a close: %r" % records[-4:])
+    finally:
+        game.process.kill()
+        game.process.wait()
+        prompt.end()
+
+
 def main():
     program, linux_program = sys.argv[1], sys.argv[2]
+    # The twin for the command prompt, beside the player's program.
+    console_program = os.path.join(os.path.dirname(program), "ravenmoor-console.exe")
     if not check(os.access(linux_program, os.X_OK),
                  "the Linux program %s is needed for its screens: build it first" % linux_program):
         return 1
@@ -516,15 +650,20 @@ def main():
                      lambda game, window: x.request_close(window))
             ended_by(program, x, display, glyphs, "Ctrl+Break",
                      lambda game, window: game.xdotool("key", "ctrl+Break"))
+            # wine gives a console program the terminal's Ctrl+C (SIGINT) as Windows' Ctrl+C.
+            ended_by(console_program, x, display, glyphs, "Ctrl+C in the twin's console",
+                     lambda game, window: os.kill(game.process.pid, signal.SIGINT))
             # Each game played without --record is kept, and replays on Linux.
             kept = [path for path in kept_games() if path not in kept_before]
-            if check(len(kept) == 2, "the two games ended by a close left %d kept games in the "
+            if check(len(kept) == 3, "the three games ended by a close left %d kept games in the "
                      "prefix's LOCALAPPDATA" % len(kept)):
                 for path in kept:
                     outcome, _ = linux_replay(linux_program, path, folder)
                     check(outcome.startswith("exit status 0,"),
                           "the kept game %s replays on Linux to: %s" % (path, outcome.strip()))
             steered_replay(program, linux_program, x, display, folder)
+            console_messages(program, console_program, display)
+            ctrl_c_in_the_prompt(program, x, display, glyphs)
         print("-- the window tests took %.1f s" % (time.monotonic() - started))
     finally:
         xvfb.terminate()

@@ -47,7 +47,7 @@ int cannotOpen(const std::string& reason, const std::string& otherWayToPlay) {
 int runInWindowsWindow(const std::function<void(Console&)>& gameMain, const WindowOptions& options,
                        ReplayControls* replay) {
   const FineTimer fineTimer;
-  const MainThreadWakeEvent wake;
+  MainThreadWakeEvent wake;
   ThreadedHost host([&wake] { wake.wake(); });
   Console console(replay != nullptr ? replay->pacedHost(host) : host);
   console.watchKeys(replay);

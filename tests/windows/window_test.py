@@ -495,6 +495,48 @@ def ended_by(program, x, display, glyphs, what, act):
         game.end()
 
 
+def countdown_of(pixels, glyphs):
+    """The running countdown as the window shows it, unmasked."""
+    row = "".join(cell_character(pixels, COUNTDOWN_ROW, c, glyphs) for c in range(COLUMNS))
+    return row[COUNTDOWN_START: COUNTDOWN_START + COUNTDOWN_WIDTH]
+
+
+def drawn_in_windows_loop(program, x, display, glyphs):
+    """While Windows' own loop runs (here the move that the window menu's Move starts, posted as
+    WM_SYSCOMMAND SC_MOVE, since no window manager draws a title bar to drag), the window goes on
+    showing the game: the countdown keeps counting."""
+    helper = os.path.join(os.path.dirname(program), "tests", "post_to_game_window.exe")
+    game = Game(program, display)
+    try:
+        window = game.find_window()
+        if not check(window is not None, "no window appeared for Windows' own loop"):
+            return
+        steps = load_fixture()
+        wait_for_screen(x, window, glyphs, steps[0][1])
+        game.xdotool("windowfocus", "--sync", str(window))
+        game.xdotool("type", steps[1][0])
+        wait_for_screen(x, window, glyphs, steps[1][1])
+        wm_syscommand, sc_move = 0x0112, 0xF010
+        subprocess.run([WINE, helper, str(wm_syscommand), str(sc_move)], check=True)
+        time.sleep(0.3)  # the loop has begun
+        seen = set()
+        deadline = time.monotonic() + 2.5
+        while time.monotonic() < deadline:
+            pixels = x.capture(window)
+            if pixels is not None:
+                seen.add(countdown_of(pixels, glyphs))
+            time.sleep(0.1)
+        check(len(seen) >= 2, "the countdown stood still while Windows' own loop ran: %s" % seen)
+        print("-- during Windows' own loop the window showed %d countdowns in 2.5 s" % len(seen))
+        # Escape ends the move where it began; the game goes on taking keys.
+        game.xdotool("key", "Escape")
+        time.sleep(0.3)
+        game.xdotool("key", "ctrl+Break")
+        check(game.wait_for_exit() == 0, "the game did not end after Windows' own loop")
+    finally:
+        game.end()
+
+
 # --- the console ------------------------------------------------------------------------------
 
 def console_text(raw):
@@ -662,6 +704,7 @@ def main():
                     check(outcome.startswith("exit status 0,"),
                           "the kept game %s replays on Linux to: %s" % (path, outcome.strip()))
             steered_replay(program, linux_program, x, display, folder)
+            drawn_in_windows_loop(program, x, display, glyphs)
             console_messages(program, console_program, display)
             ctrl_c_in_the_prompt(program, x, display, glyphs)
         print("-- the window tests took %.1f s" % (time.monotonic() - started))

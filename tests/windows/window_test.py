@@ -537,6 +537,60 @@ def drawn_in_windows_loop(program, x, display, glyphs):
         game.end()
 
 
+# The keys of the US layout's Q, W, Y and Z (X key codes of a PC keyboard), and what each layout
+# types on them: German swaps Y and Z, French puts A on Q and Z on W.
+LAYOUT_KEYS = (24, 25, 29, 52)
+LAYOUT_LETTERS = {"us": "qwyz", "de": "qwzy", "fr": "azyw"}
+
+
+def press_keys(display, keycodes):
+    """Each key down and up by its place on the keyboard, whatever the layout puts there."""
+    xtst = ctypes.CDLL(ctypes.util.find_library("Xtst") or "libXtst.so.6")
+    xlib = ctypes.CDLL(ctypes.util.find_library("X11") or "libX11.so.6")
+    xlib.XOpenDisplay.restype = ctypes.c_void_p
+    connection = xlib.XOpenDisplay(display.encode())
+    try:
+        for keycode in keycodes:
+            for down in (1, 0):
+                xtst.XTestFakeKeyEvent(ctypes.c_void_p(connection), keycode, down, 0)
+                xlib.XFlush(ctypes.c_void_p(connection))
+                time.sleep(0.03)
+    finally:
+        xlib.XCloseDisplay(ctypes.c_void_p(connection))
+
+
+def typed_in_layout(program, x, display, glyphs, layout):
+    """The same keys typed under another layout echo that layout's letters on the command line."""
+    subprocess.run(["setxkbmap", "-display", display, layout], check=True)
+    game = Game(program, display)
+    try:
+        window = game.find_window()
+        if not check(window is not None, "no window appeared under the %s layout" % layout):
+            return
+        steps = load_fixture()
+        wait_for_screen(x, window, glyphs, steps[0][1])
+        game.xdotool("windowfocus", "--sync", str(window))
+        game.xdotool("key", "space")
+        wait_for_screen(x, window, glyphs, steps[1][1])
+        time.sleep(0.25)  # the command line takes keys
+        press_keys(display, LAYOUT_KEYS)
+        # The command line shows what was typed in capitals.
+        wanted = "> " + LAYOUT_LETTERS[layout].upper()
+        deadline = time.monotonic() + PATIENCE_S
+        rows = []
+        while time.monotonic() < deadline and wanted not in rows:
+            pixels = x.capture(window)
+            rows = [row.strip() for row in screen_rows(pixels, glyphs)] if pixels else []
+            time.sleep(0.05)
+        check(wanted in rows, "under the %s layout the keys of US %s echoed %s" %
+              (layout, LAYOUT_LETTERS["us"], [row for row in rows if row.startswith(">")]))
+        game.xdotool("key", "ctrl+Break")
+        game.wait_for_exit()
+    finally:
+        game.end()
+        subprocess.run(["setxkbmap", "-display", display, "us"], check=True)
+
+
 # --- the console ------------------------------------------------------------------------------
 
 def console_text(raw):
@@ -705,6 +759,8 @@ def main():
                           "the kept game %s replays on Linux to: %s" % (path, outcome.strip()))
             steered_replay(program, linux_program, x, display, folder)
             drawn_in_windows_loop(program, x, display, glyphs)
+            for layout in ("us", "de", "fr"):
+                typed_in_layout(program, x, display, glyphs, layout)
             console_messages(program, console_program, display)
             ctrl_c_in_the_prompt(program, x, display, glyphs)
         print("-- the window tests took %.1f s" % (time.monotonic() - started))

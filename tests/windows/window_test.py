@@ -6,7 +6,11 @@ last screen is the same picture the Linux program replays, and the last key, the
 and Ctrl+Break each end the program with status 0. The game typed is recorded (--record) and
 replays on Linux to the same end; the games ended by a close are kept under the prefix's
 LOCALAPPDATA; a recording replayed in the window, steered by its keys (its title saying its pace
-and pause as on Linux), ends on the Linux program's picture of it.
+and pause as on Linux), ends on the Linux program's picture of it. Print Screen saves the Linux
+program's screenshot of its screen into the user's Pictures folder; the window goes on drawing
+while Windows' own loop runs; German and French layouts type their own letters; from wine's
+command prompt the console twin (ravenmoor-console.exe, beside PROGRAM) is waited for, and Ctrl+C
+there or in the twin's console ends the game as a close.
 
 Usage: window_test.py PROGRAM.exe LINUX_PROGRAM
 The wine prefix is the caller's (WINEPREFIX); it should exist already. Prints how long each

@@ -11,8 +11,9 @@ cd "$(dirname "$0")/.."
 
 bash scripts/install-deps.sh --windows
 # The SDL window and the terminal need libraries built for Linux (SDL2, X11, ncurses); the
-# screenshots are made by Windows' own PNG encoder and the recordings and output files have their
-# Windows forms. The Win32 window needs no option: it is part of every build for Windows.
+# screenshots are made by Windows' own PNG encoder; the recordings need only nlohmann-json's
+# header, which is Debian's own (/usr/include/nlohmann). The Win32 window needs no option: it is
+# part of every build for Windows.
 cmake -S . -B build-windows -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-w64-x86_64.cmake \
   -DCMAKE_BUILD_TYPE=RelWithDebInfo -DRAVENMOOR_TESTS=ON -DRAVENMOOR_FUZZ=OFF \
   -DRAVENMOOR_SANITIZE= \

@@ -118,6 +118,14 @@ int main(int argc, char* argv[]) {
     std::printf("%s %s\n", programName, ravenmoor::kVersion);
     return 0;
   }
+#if RAVENMOOR_WITH_WINDOWS_WINDOW
+  // Said before the build's missing parts: the player learns where the game plays instead.
+  if (const std::string elsewhere = ravenmoor::terminalOnWindowsError(commandLine);
+      !elsewhere.empty()) {
+    std::fprintf(stderr, "%s: %s\n", programName, elsewhere.c_str());
+    return kUsageError;
+  }
+#endif
   // Refused rather than ignored: a player who asked for a recording must not find none afterwards.
   if (const std::string missing = ravenmoor::missingPartError(commandLine, kThisBuild);
       !missing.empty()) {

@@ -53,4 +53,12 @@ std::string missingPartError(const CommandLine& commandLine, const OptionalParts
   return "";
 }
 
+std::string terminalOnWindowsError(const CommandLine& commandLine) {
+  if (!commandLine.terminal) return "";
+  // --reader sets --terminal too; the player reads the option they wrote.
+  const std::string option = commandLine.reader ? "--reader" : "--terminal";
+  return option + " needs a terminal, which the game has on Linux: on Windows it plays in its " +
+         "window (start it without " + option + ")";
+}
+
 }  // namespace ravenmoor

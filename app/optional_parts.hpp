@@ -35,4 +35,8 @@ constexpr bool has(const OptionalParts& parts, OptionalPart part) {
 // --scale is not available"), or an empty string when the build can do all that was asked.
 std::string missingPartError(const CommandLine& commandLine, const OptionalParts& parts);
 
+// For the Windows program, whose game plays in its window alone: the line that refuses --reader
+// or --terminal and says where the game plays instead, or an empty string when neither was asked.
+std::string terminalOnWindowsError(const CommandLine& commandLine);
+
 }  // namespace ravenmoor

@@ -6,13 +6,20 @@
 option(RAVENMOOR_WITH_WINDOW "The game in a window (SDL2 and X11)" ON)
 option(RAVENMOOR_WITH_TERMINAL "The game in a terminal (ncurses)" ON)
 option(RAVENMOOR_WITH_RECORDINGS "Recording and replaying games (nlohmann-json's headers)" ON)
-option(RAVENMOOR_WITH_PNG "Screenshots and the launcher's icons as PNG files (libpng)" ON)
+option(RAVENMOOR_WITH_PNG
+  "Screenshots and the launcher's icons as PNG files (libpng; on Windows the system's own)" ON)
 
 function(ravenmoor_missing part what debian_package)
   message(FATAL_ERROR
     "${part} is ON, but ${what} was not found: install the Debian package ${debian_package} "
     "(scripts/install-deps.sh lists it), or configure with -D${part}=OFF")
 endfunction()
+
+# The Windows window is in every build for Windows; its Print Screen saves PNG files too.
+if(WIN32 AND NOT RAVENMOOR_WITH_PNG)
+  message(FATAL_ERROR "a build for Windows needs RAVENMOOR_WITH_PNG: Print Screen in its window "
+                      "saves PNG files")
+endif()
 
 if(RAVENMOOR_WITH_WINDOW)
   # Print Screen saves PNG files, and the launcher that comes with the window has PNG icons.
@@ -44,7 +51,8 @@ if(RAVENMOOR_WITH_TERMINAL)
   endif()
 endif()
 
-if(RAVENMOOR_WITH_PNG)
+# Windows has its own PNG encoder (the imaging component), part of the system.
+if(RAVENMOOR_WITH_PNG AND NOT WIN32)
   find_package(PNG QUIET)
   if(NOT PNG_FOUND)
     ravenmoor_missing(RAVENMOOR_WITH_PNG libpng libpng-dev)

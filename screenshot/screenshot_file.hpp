@@ -1,6 +1,7 @@
-// Where Print Screen saves the screen: the user's XDG Pictures folder (XDG_PICTURES_DIR, from the
-// environment or from user-dirs.dirs), or the current folder when there is none, under a name
-// with the date and time. Any thread.
+// Where Print Screen saves the screen: the user's Pictures folder (on Linux the XDG one,
+// XDG_PICTURES_DIR from the environment or from user-dirs.dirs; on Windows the system's known
+// folder), or the current folder when there is none, under a name with the date and time. Any
+// thread.
 #pragma once
 
 #include <ctime>

@@ -33,7 +33,7 @@ echo "-- the wine prefix took $((SECONDS - started)) s to make"
 # A program that hangs under wine fails after two minutes instead of holding the run (the longest
 # takes about 4 s).
 ctest --test-dir build-windows --output-on-failure --no-tests=error --timeout 120 -j"$(nproc)"
-# The window, bounded as the tests are: a whole game takes about 8 s of it.
+# The window, bounded as the tests are: about 45 s in the fresh prefix, a whole game 8 s of it.
 started=$SECONDS
 timeout 300 python3 tests/windows/window_test.py build-windows/ravenmoor.exe \
   "${RAVENMOOR_LINUX_PROGRAM:-build/app/ravenmoor}"

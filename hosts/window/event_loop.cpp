@@ -8,8 +8,7 @@
 #include "host_kit/host_loop_step.hpp"
 #include "host_kit/program_name.hpp"
 #include "hosts/window/sdl_keyboard.hpp"
-#include "screenshot/png_file.hpp"
-#include "screenshot/screenshot_file.hpp"
+#include "screenshot/print_screen.hpp"
 
 namespace ravenmoor {
 
@@ -85,16 +84,7 @@ void EventLoop::handle(const SDL_Event& event) {
 }
 
 void EventLoop::saveScreenshot() {
-  const std::string path = newScreenshotPath().string();
-  std::string whyNot;
-  // The name was free a moment ago; a file that has taken it since is kept all the same.
-  if (writePng(path, window_->shownPicture(), window_->shownScale(), ExistingFile::keep, whyNot)) {
-    std::fprintf(stderr, "%ssaved the screen to %s\n", messagePrefix().c_str(),
-                 printable(path).c_str());
-  } else {
-    std::fprintf(stderr, "%scannot save the screen to %s: %s\n", messagePrefix().c_str(),
-                 printable(path).c_str(), whyNot.c_str());
-  }
+  saveShownScreen(window_->shownPicture(), window_->shownScale());
 }
 
 }  // namespace ravenmoor

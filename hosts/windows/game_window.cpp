@@ -14,23 +14,44 @@ constexpr const wchar_t* kWindowClass = L"RavenmoorGameWindow";
 constexpr DWORD kWindowedStyle = WS_OVERLAPPED | WS_CAPTION | WS_SYSMENU | WS_MINIMIZEBOX;
 constexpr DWORD kCoveringStyle = WS_POPUP;
 
+// The window's outer size for a client area of the picture at scale, with the frame at dpi.
+SIZE windowedSize(int scale, UINT dpi) {
+  RECT outer{0, 0, kScreenWidthPx * scale, kScreenHeightPx * scale};
+  AdjustWindowRectExForDpi(&outer, kWindowedStyle, FALSE, 0, dpi);
+  return SIZE{outer.right - outer.left, outer.bottom - outer.top};
+}
+
 // The desktop's signals as Windows gives them: the DPI it draws at stands where an X desktop's
-// Xft.dpi does, and the work area is what the taskbar leaves.
-DesktopSignals desktopSignals() {
+// Xft.dpi does, and the work area (what the taskbar leaves) less the frame is the usable area.
+DesktopSignals desktopSignals(UINT dpi, const RECT& work) {
   DesktopSignals signals;
+  signals.xftDpi = dpi;
+  const SIZE frame = windowedSize(0, dpi);
+  signals.usableWidthPx = (work.right - work.left) - frame.cx;
+  signals.usableHeightPx = (work.bottom - work.top) - frame.cy;
+  return signals;
+}
+
+// At the start: the screen's DPI and the main monitor's work area.
+DesktopSignals startingDesktopSignals() {
+  UINT dpi = USER_DEFAULT_SCREEN_DPI;
   if (HDC screen = GetDC(nullptr); screen != nullptr) {
-    signals.xftDpi = GetDeviceCaps(screen, LOGPIXELSY);
+    dpi = static_cast<UINT>(GetDeviceCaps(screen, LOGPIXELSY));
     ReleaseDC(nullptr, screen);
   }
   RECT work{};
-  if (SystemParametersInfoW(SPI_GETWORKAREA, 0, &work, 0) != 0) {
-    // The frame takes some of it: the client area must fit inside what is left.
-    RECT frame{0, 0, 0, 0};
-    AdjustWindowRectEx(&frame, kWindowedStyle, FALSE, 0);
-    signals.usableWidthPx = (work.right - work.left) - (frame.right - frame.left);
-    signals.usableHeightPx = (work.bottom - work.top) - (frame.bottom - frame.top);
+  if (SystemParametersInfoW(SPI_GETWORKAREA, 0, &work, 0) == 0) {
+    DesktopSignals unknownArea;
+    unknownArea.xftDpi = dpi;
+    return unknownArea;
   }
-  return signals;
+  return desktopSignals(dpi, work);
+}
+
+void sayLowered(const ScaleChoice& choice) {
+  if (!choice.lowered.empty()) {
+    std::fprintf(stderr, "%s%s\n", messagePrefix().c_str(), choice.lowered.c_str());
+  }
 }
 
 std::string lastErrorText() {
@@ -40,10 +61,8 @@ std::string lastErrorText() {
 }  // namespace
 
 std::unique_ptr<GameWindow> GameWindow::open(const WindowOptions& options, std::string& whyNot) {
-  const ScaleChoice choice = chooseScale(options.scale, desktopSignals());
-  if (!choice.lowered.empty()) {
-    std::fprintf(stderr, "%s%s\n", messagePrefix().c_str(), choice.lowered.c_str());
-  }
+  const ScaleChoice choice = chooseScale(options.scale, startingDesktopSignals());
+  sayLowered(choice);
   const HINSTANCE instance = GetModuleHandleW(nullptr);
   WNDCLASSEXW windowClass{};
   windowClass.cbSize = sizeof windowClass;
@@ -59,7 +78,7 @@ std::unique_ptr<GameWindow> GameWindow::open(const WindowOptions& options, std::
   }
   RECT outer{0, 0, kScreenWidthPx * choice.scale, kScreenHeightPx * choice.scale};
   AdjustWindowRectEx(&outer, kWindowedStyle, FALSE, 0);
-  std::unique_ptr<GameWindow> opened(new GameWindow(choice.scale));
+  std::unique_ptr<GameWindow> opened(new GameWindow(choice.scale, options.scale));
   opened->window_ = CreateWindowExW(
       0, kWindowClass, kWindowsWindowTitle, kWindowedStyle, CW_USEDEFAULT, CW_USEDEFAULT,
       outer.right - outer.left, outer.bottom - outer.top, nullptr, nullptr, instance, opened.get());
@@ -96,6 +115,34 @@ LRESULT CALLBACK GameWindow::procedure(HWND window, UINT message, WPARAM wParam,
 }
 
 void GameWindow::toggleFullscreen() { coverMonitor(!fullscreen_); }
+
+void GameWindow::changeDpi(UINT dpi, const RECT& suggested) {
+  MONITORINFO monitor{};
+  monitor.cbSize = sizeof monitor;
+  if (GetMonitorInfoW(MonitorFromRect(&suggested, MONITOR_DEFAULTTONEAREST), &monitor) == 0) {
+    return;
+  }
+  const ScaleChoice choice = chooseScale(requestedScale_, desktopSignals(dpi, monitor.rcWork));
+  sayLowered(choice);
+  scale_ = choice.scale;
+  // Windows suggests the old size times the change of DPI; the client area stays a whole
+  // multiple of the picture, so the window takes the suggested place at the new scale's size
+  // (the same rectangle whenever the scale changes as the DPI does).
+  const SIZE size = windowedSize(scale_, dpi);
+  const RECT windowed{suggested.left, suggested.top, suggested.left + size.cx,
+                      suggested.top + size.cy};
+  if (fullscreen_) {
+    // It covers its monitor still; the new size is for its return.
+    windowedRect_ = windowed;
+    const RECT& area = monitor.rcMonitor;
+    SetWindowPos(window_, nullptr, area.left, area.top, area.right - area.left,
+                 area.bottom - area.top, SWP_NOZORDER | SWP_NOACTIVATE);
+  } else {
+    SetWindowPos(window_, nullptr, windowed.left, windowed.top, size.cx, size.cy,
+                 SWP_NOZORDER | SWP_NOACTIVATE);
+  }
+  InvalidateRect(window_, nullptr, FALSE);
+}
 
 void GameWindow::coverMonitor(bool cover) {
   if (cover == fullscreen_) return;

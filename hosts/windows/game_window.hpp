@@ -37,17 +37,23 @@ class GameWindow {
   void handleMessagesWith(MessageHandler handler) { handler_ = std::move(handler); }
   // Between the window at its own size and place and a borderless one over its monitor.
   void toggleFullscreen();
+  // The window's scale outside fullscreen.
   int scale() const { return scale_; }
+  // WM_DPICHANGED: the window on a monitor of another DPI, or the DPI changed; Windows suggests
+  // where the window goes.
+  void changeDpi(UINT dpi, const RECT& suggested);
   // The title bar's text, from UTF-8.
   void setTitle(const std::string& title);
 
  private:
-  GameWindow(int scale) : scale_(scale) {}
+  GameWindow(int scale, std::optional<int> requestedScale)
+      : scale_(scale), requestedScale_(requestedScale) {}
   static LRESULT CALLBACK procedure(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
   void coverMonitor(bool cover);
 
   HWND window_ = nullptr;
-  const int scale_;
+  int scale_;
+  const std::optional<int> requestedScale_;  // the player's, kept through changes of DPI
   bool fullscreen_ = false;
   RECT windowedRect_{};  // where the window stood before it covered its monitor
   MessageHandler handler_;

@@ -24,6 +24,10 @@ class GdiPresenter {
   void show(HWND window, const Picture& picture);
   // Paints the whole client area (WM_PAINT): the picture where it goes, black around it.
   void paint(HDC dc, int clientWidthPx, int clientHeightPx);
+  // What the window shows now, as colour numbers, and the whole number of times it is enlarged
+  // in window.
+  Picture shownPicture() const { return Picture{shown_}; }
+  static int shownScale(HWND window) { return placementIn(window).scale; }
 
  private:
   struct PaletteBitmapInfo {

@@ -11,12 +11,16 @@
 #include "host_kit/forced_exit.hpp"
 #include "host_kit/host_loop_step.hpp"
 #include "host_kit/program_name.hpp"
+#include "screenshot/print_screen.hpp"
 
 namespace ravenmoor {
 
 namespace {
 
 // The kit's one close limit, for the window's own closes: there are no close signals here.
+// The one timer of the window: a refresh due while Windows' own loop runs.
+constexpr UINT_PTR kModalRefreshTimer = 1;
+
 constexpr double kCloseLimitMs = std::chrono::duration<double, std::milli>(kCloseLimit).count();
 
 bool down(int virtualKey) { return GetKeyState(virtualKey) < 0; }
@@ -39,7 +43,7 @@ char32_t layoutKeyOf(WPARAM virtualKey) {
 }  // namespace
 
 MessageLoop::MessageLoop(ConsoleForHosts& console, ThreadedHost& host,
-                         std::unique_ptr<GameWindow> window, const MainThreadWakeEvent& wake,
+                         std::unique_ptr<GameWindow> window, MainThreadWakeEvent& wake,
                          ReplayControls* replay)
     : console_(console),
       host_(host),
@@ -75,6 +79,7 @@ void MessageLoop::awaitEvents(int waitMs) {
 }
 
 void MessageLoop::showDue(HostLoopStep& step, double nowMs, std::optional<Picture> presented) {
+  step_ = &step;
   step.run(nowMs, std::move(presented),
            [this](const Picture& picture) { presenter_.show(window_->handle(), picture); });
   showReplayTitle();
@@ -110,10 +115,54 @@ void MessageLoop::translate(const KeyboardEvent& event) {
 
 void MessageLoop::handleKey(UINT message, WPARAM wParam, LPARAM lParam) {
   const bool keyDown = message == WM_KEYDOWN || message == WM_SYSKEYDOWN;
+  if (wParam == VK_SNAPSHOT) noticePrintScreen(keyDown, lParam);
   const char32_t layoutKey = keyDown ? layoutKeyOf(wParam) : 0;
   if (const std::optional<KeyboardEvent> event =
           keyEventOf(message, wParam, lParam, heldModifiers(), layoutKey)) {
     translate(*event);
+  }
+}
+
+void MessageLoop::enterModal() {
+  if (modal_) return;
+  modal_ = true;
+  wake_.messageWhileModal(window_->handle());
+  // What came before the wake-ups turned into messages.
+  stepWhileModal();
+}
+
+void MessageLoop::leaveModal() {
+  if (!modal_) return;
+  modal_ = false;
+  wake_.noMessages();
+  KillTimer(window_->handle(), kModalRefreshTimer);
+  // The window's loop takes over at once: its wait sees the event.
+  wake_.wake();
+}
+
+void MessageLoop::stepWhileModal() {
+  wake_.wakeMessageTaken();
+  if (!modal_ || step_ == nullptr) return;
+  showDue(*step_, host_.steadyMs(), host_.takePresentedPicture());
+  // A refresh that is due later comes by one timer, set again only while one is due: a game
+  // waiting for a key on a still screen sets none.
+  const int waitMs = step_->waitMs(host_.steadyMs());
+  if (waitMs >= 0) {
+    SetTimer(window_->handle(), kModalRefreshTimer, UINT(std::max(waitMs, 1)), nullptr);
+  } else {
+    KillTimer(window_->handle(), kModalRefreshTimer);
+  }
+}
+
+void MessageLoop::noticePrintScreen(bool keyDown, LPARAM lParam) {
+  // Windows keeps Print Screen's key-down for its own screen capture and sends the window only
+  // the key-up; where the key-down comes (wine), the key-up that follows it saves nothing more.
+  // Bit 30: the key was down already (a repeat).
+  const bool firstPress = keyDown && (lParam & (1 << 30)) == 0;
+  const bool releaseAlone = !keyDown && !printScreenDown_;
+  printScreenDown_ = keyDown;
+  if (firstPress || releaseAlone) {
+    saveShownScreen(presenter_.shownPicture(), presenter_.shownScale(window_->handle()));
   }
 }
 
@@ -171,8 +220,26 @@ std::optional<LRESULT> MessageLoop::handle(UINT message, WPARAM wParam, LPARAM l
       EndPaint(window_->handle(), &paint);
       return 0;
     }
+    case WM_ENTERSIZEMOVE:
+    case WM_ENTERMENULOOP:
+      enterModal();
+      return 0;
+    case WM_EXITSIZEMOVE:
+    case WM_EXITMENULOOP:
+      leaveModal();
+      return 0;
+    case kWakeMessage:
+      stepWhileModal();
+      return 0;
+    case WM_TIMER:
+      if (wParam != kModalRefreshTimer) return std::nullopt;
+      KillTimer(window_->handle(), kModalRefreshTimer);
+      stepWhileModal();
+      return 0;
     case WM_DPICHANGED:
-      // The scale stays the one chosen at the start: the window keeps its size.
+      // The window moves to the monitor's DPI: a new scale by the same rule, where Windows
+      // suggests.
+      window_->changeDpi(HIWORD(wParam), *reinterpret_cast<const RECT*>(lParam));
       return 0;
     default:
       return std::nullopt;

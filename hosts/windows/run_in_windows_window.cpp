@@ -12,6 +12,7 @@
 #include "host_kit/program_name.hpp"
 #include "host_kit/run_hosted.hpp"
 #include "host_kit/threaded_host.hpp"
+#include "hosts/windows/console_close_requests.hpp"
 #include "hosts/windows/game_window.hpp"
 #include "hosts/windows/message_loop.hpp"
 
@@ -46,7 +47,7 @@ int cannotOpen(const std::string& reason, const std::string& otherWayToPlay) {
 int runInWindowsWindow(const std::function<void(Console&)>& gameMain, const WindowOptions& options,
                        ReplayControls* replay) {
   const FineTimer fineTimer;
-  const MainThreadWakeEvent wake;
+  MainThreadWakeEvent wake;
   ThreadedHost host([&wake] { wake.wake(); });
   Console console(replay != nullptr ? replay->pacedHost(host) : host);
   console.watchKeys(replay);
@@ -54,7 +55,9 @@ int runInWindowsWindow(const std::function<void(Console&)>& gameMain, const Wind
   std::unique_ptr<GameWindow> window = GameWindow::open(options, whyNot);
   if (!window) return cannotOpen(whyNot, options.otherWayToPlay);
   // The game starts once the window is open, so nothing it does happens for a game that never
-  // shows. Every close comes as one of the window's messages: no close signals to watch.
+  // shows. Every close comes as one of the window's messages, the console's Ctrl+C and its
+  // closing too: no close signals to watch.
+  const ConsoleCloseRequests consoleCloses(window->handle());
   MessageLoop loop(console, host, std::move(window), wake, replay);
   return runHosted(console, host, loop, gameMain, {.replay = replay});
 }

@@ -99,5 +99,15 @@ TEST(OptionalParts, OneLineNamesOneOptionWhenSeveralPartsAreMissing) {
             "this build cannot record or replay games: --replay is not available");
 }
 
+TEST(OptionalParts, TheWindowsProgramSendsTheTerminalsOptionsToItsWindow) {
+  EXPECT_EQ(terminalOnWindowsError(parsed({"--terminal"})),
+            "--terminal needs a terminal, which the game has on Linux: on Windows it plays in its "
+            "window (start it without --terminal)");
+  EXPECT_EQ(terminalOnWindowsError(parsed({"--reader", "--record", "a.jsonl"})),
+            "--reader needs a terminal, which the game has on Linux: on Windows it plays in its "
+            "window (start it without --reader)");
+  EXPECT_EQ(terminalOnWindowsError(parsed({"--record", "a.jsonl"})), "");
+}
+
 }  // namespace
 }  // namespace ravenmoor

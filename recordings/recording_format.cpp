@@ -3,17 +3,23 @@
 #include <cmath>
 #include <cstdint>
 #include <limits>
-#include <nlohmann/json.hpp>
 #include <optional>
-#include <set>
 #include <string>
 #include <vector>
+
+#include "recordings/line_value.hpp"
 
 namespace ravenmoor {
 
 namespace {
 
-using Json = nlohmann::json;
+// The page reads and writes its lines with the format's own JSON code, which weighs a fraction of
+// the library's; the program with the library's. They agree on every line.
+#if RAVENMOOR_OWN_LINE_JSON
+namespace line_json = own_line_json;
+#else
+namespace line_json = library_line_json;
+#endif
 
 constexpr std::int64_t kMsPerDay = 86'400'000;
 // Bounds that no real game comes near; they keep a corrupt file from overflowing the sums.
@@ -22,9 +28,10 @@ constexpr std::int64_t kLongestRun = 1'000'000'000;
 constexpr std::int64_t kLongestRecordingMs = 366LL * kMsPerDay;
 constexpr int kHighestExitStatus = 255;
 
-Json typedKeyBytes(const std::string& typedKey) {
-  Json bytes = Json::array();
-  for (char c : typedKey) bytes.push_back(static_cast<unsigned char>(c));
+LineValue typedKeyBytes(const std::string& typedKey) {
+  LineValue bytes = LineValue::emptyList();
+  for (char c : typedKey)
+    bytes.items.push_back(LineValue::ofInteger(static_cast<unsigned char>(c)));
   return bytes;
 }
 
@@ -32,27 +39,28 @@ Json typedKeyBytes(const std::string& typedKey) {
 // through.
 [[noreturn]] void fail(int line, std::string message) { throw ReadError{line, std::move(message)}; }
 
-std::int64_t integerField(const Json& value, int line, const char* name, std::int64_t lowest,
+std::int64_t integerField(const LineValue& value, int line, const char* name, std::int64_t lowest,
                           std::int64_t highest) {
-  if (!value.is_number_integer()) fail(line, std::string("\"") + name + "\" is not a whole number");
+  if (!value.isWholeNumber()) fail(line, std::string("\"") + name + "\" is not a whole number");
   // Unsigned values beyond the signed range are out of bounds anyway.
-  if (value.is_number_unsigned() &&
-      value.get<std::uint64_t>() > static_cast<std::uint64_t>(highest)) {
+  const bool isUnsigned = value.kind == LineValue::Kind::unsignedInteger;
+  if (isUnsigned && value.unsignedInteger > static_cast<std::uint64_t>(highest)) {
     fail(line, std::string("\"") + name + "\" is out of range");
   }
-  const auto number = value.get<std::int64_t>();
+  const std::int64_t number =
+      isUnsigned ? static_cast<std::int64_t>(value.unsignedInteger) : value.integer;
   if (number < lowest || number > highest) {
     fail(line, std::string("\"") + name + "\" is out of range");
   }
   return number;
 }
 
-std::string typedKeyFrom(const Json& value, int line) {
-  if (!value.is_array() || value.size() > 2) {
+std::string typedKeyFrom(const LineValue& value, int line) {
+  if (value.kind != LineValue::Kind::list || value.items.size() > 2) {
     fail(line, "\"poll\" is not a list of at most two byte values");
   }
   std::string typedKey;
-  for (const Json& byte : value) {
+  for (const LineValue& byte : value.items) {
     typedKey.push_back(static_cast<char>(integerField(byte, line, "poll", 0, 255)));
   }
   // pollKey gives one character, or two when the first is 0 (an extended key's scan code).
@@ -65,9 +73,20 @@ std::string typedKeyFrom(const Json& value, int line) {
   return typedKey;
 }
 
-std::int64_t clockMsFrom(const Json& value, int line) {
-  if (!value.is_number()) fail(line, "\"clock\" is not a number");
-  const double seconds = value.get<double>();
+double numberOf(const LineValue& value) {
+  switch (value.kind) {
+    case LineValue::Kind::integer:
+      return static_cast<double>(value.integer);
+    case LineValue::Kind::unsignedInteger:
+      return static_cast<double>(value.unsignedInteger);
+    default:
+      return value.decimal;
+  }
+}
+
+std::int64_t clockMsFrom(const LineValue& value, int line) {
+  if (!value.isNumber()) fail(line, "\"clock\" is not a number");
+  const double seconds = numberOf(value);
   const double ms = std::round(seconds * 1000.0);
   if (!(ms >= 0 && ms < static_cast<double>(kMsPerDay))) fail(line, "\"clock\" is out of range");
   if (std::fabs(seconds * 1000.0 - ms) > 1e-3) {
@@ -76,25 +95,30 @@ std::int64_t clockMsFrom(const Json& value, int line) {
   return static_cast<std::int64_t>(ms);
 }
 
-RecordingHeader headerFrom(const Json& json) {
-  if (!json.is_object() || !json.contains("format") || json["format"] != kRecordingFormatName) {
+RecordingHeader headerFrom(const LineValue& json) {
+  const LineValue* format = json.kind == LineValue::Kind::object ? json.member("format") : nullptr;
+  if (format == nullptr || format->kind != LineValue::Kind::text ||
+      format->text != kRecordingFormatName) {
     fail(1, "this is not a Ravenmoor recording");
   }
   RecordingHeader header;
-  if (!json.contains("version")) fail(1, "the recording gives no format version");
+  const LineValue* versionField = json.member("version");
+  if (versionField == nullptr) fail(1, "the recording gives no format version");
   const std::int64_t version =
-      integerField(json["version"], 1, "version", 1, std::numeric_limits<int>::max());
+      integerField(*versionField, 1, "version", 1, std::numeric_limits<int>::max());
   if (version != kRecordingFormatVersion) {
     fail(1, "the recording is in format version " + std::to_string(version) +
                 ", but this program reads version " + std::to_string(kRecordingFormatVersion));
   }
   header.formatVersion = static_cast<int>(version);
-  if (!json.contains("game") || !json["game"].is_string()) {
+  const LineValue* game = json.member("game");
+  if (game == nullptr || game->kind != LineValue::Kind::text) {
     fail(1, "the recording does not say which version of the game made it");
   }
-  header.gameVersion = json["game"].get<std::string>();
-  if (!json.contains("timeOfDayMs")) fail(1, "the recording gives no time of day at its start");
-  header.timeOfDayMs = integerField(json["timeOfDayMs"], 1, "timeOfDayMs", 0, kMsPerDay - 1);
+  header.gameVersion = game->text;
+  const LineValue* timeOfDay = json.member("timeOfDayMs");
+  if (timeOfDay == nullptr) fail(1, "the recording gives no time of day at its start");
+  header.timeOfDayMs = integerField(*timeOfDay, 1, "timeOfDayMs", 0, kMsPerDay - 1);
   return header;
 }
 
@@ -108,47 +132,13 @@ std::string shownKey(std::string_view key) {
   return shown + "\"";
 }
 
-struct ParsedLine {
-  Json json;
-  bool valid = false;
-  std::optional<std::string> repeatedKey;  // the first key that one object holds twice
-};
-
-// The parser alone keeps the last of a repeated key without a word; the callback sees every key of
-// every object, nested ones too, so a repeat is caught.
-ParsedLine parseLine(std::string_view content) {
-  ParsedLine parsed;
-  std::vector<std::set<std::string>> openObjects;
-  const Json::parser_callback_t watchKeys = [&](int, Json::parse_event_t event, Json& value) {
-    switch (event) {
-      case Json::parse_event_t::object_start:
-        openObjects.emplace_back();
-        break;
-      case Json::parse_event_t::key:
-        if (!openObjects.back().insert(value.get<std::string>()).second && !parsed.repeatedKey) {
-          parsed.repeatedKey = value.get<std::string>();
-        }
-        break;
-      case Json::parse_event_t::object_end:
-        openObjects.pop_back();
-        break;
-      default:
-        break;
-    }
-    return true;
-  };
-  parsed.json = Json::parse(content, watchKeys, false);
-  parsed.valid = !parsed.json.is_discarded();
-  return parsed;
-}
-
 // One record from its JSON object; atMs is filled in by the caller from "t".
-Record recordFrom(const Json& json, int line) {
-  if (!json.is_object()) fail(line, "the line is not a JSON object");
+Record recordFrom(const LineValue& json, int line) {
+  if (json.kind != LineValue::Kind::object) fail(line, "the line is not a JSON object");
   Record record;
   record.line = line;
   int kinds = 0;
-  for (const auto& [key, value] : json.items()) {
+  for (const auto& [key, value] : json.members) {
     if (key == "t" || key == "n") continue;
     ++kinds;
     if (key == "poll") {
@@ -158,7 +148,9 @@ Record recordFrom(const Json& json, int line) {
                                             std::numeric_limits<int32_t>::max());
       record.answer = Answer::hit(static_cast<std::int32_t>(hit));
     } else if (key == "wait") {
-      if (value != true) fail(line, "\"wait\" is not true");
+      if (value.kind != LineValue::Kind::boolean || !value.boolean) {
+        fail(line, "\"wait\" is not true");
+      }
       record.answer = Answer::keyWaitEnded();
     } else if (key == "clock") {
       record.answer = Answer::clock(clockMsFrom(value, line));
@@ -173,11 +165,11 @@ Record recordFrom(const Json& json, int line) {
     }
   }
   if (kinds != 1) fail(line, "a record holds exactly one of poll, hit, wait, clock, close, end");
-  if (json.contains("n")) {
+  if (const LineValue* repeats = json.member("n")) {
     if (record.kind != RecordKind::answer || !isEmptyAnswer(record.answer)) {
       fail(line, "only an empty poll or a zero hit can repeat");
     }
-    record.repeats = integerField(json["n"], line, "n", 1, kLongestRun);
+    record.repeats = integerField(*repeats, line, "n", 1, kLongestRun);
   }
   return record;
 }
@@ -209,46 +201,57 @@ bool isEmptyAnswer(const Answer& answer) {
          (answer.kind == AnswerKind::keyHit && answer.keyHit == 0);
 }
 
-std::string headerLine(const RecordingHeader& header) {
-  nlohmann::ordered_json json = nlohmann::ordered_json::object();
-  json["format"] = kRecordingFormatName;
-  json["version"] = header.formatVersion;
-  json["game"] = header.gameVersion;
-  json["timeOfDayMs"] = header.timeOfDayMs;
-  // Invalid UTF-8 in the version string is replaced rather than thrown over.
-  return json.dump(-1, ' ', false, nlohmann::ordered_json::error_handler_t::replace);
+LineValue headerFields(const RecordingHeader& header) {
+  LineValue json = LineValue::emptyObject();
+  json.members.emplace_back("format", LineValue::ofText(kRecordingFormatName));
+  json.members.emplace_back("version", LineValue::ofInteger(header.formatVersion));
+  // Invalid UTF-8 in the version string is replaced rather than refused.
+  json.members.emplace_back("game", LineValue::ofText(header.gameVersion));
+  json.members.emplace_back("timeOfDayMs", LineValue::ofInteger(header.timeOfDayMs));
+  return json;
 }
 
-std::string recordLine(const Record& record, std::int64_t previousMs) {
-  // An ordered object keeps the kind first, which makes the files easier to read.
-  nlohmann::ordered_json json = nlohmann::ordered_json::object();
+LineValue recordFields(const Record& record, std::int64_t previousMs) {
+  // The kind comes first, which makes the files easier to read.
+  LineValue json = LineValue::emptyObject();
+  std::vector<LineValue::Member>& fields = json.members;
   switch (record.kind) {
     case RecordKind::answer:
       switch (record.answer.kind) {
         case AnswerKind::typedKey:
-          json["poll"] = typedKeyBytes(record.answer.typedKey);
+          fields.emplace_back("poll", typedKeyBytes(record.answer.typedKey));
           break;
         case AnswerKind::keyHit:
-          json["hit"] = record.answer.keyHit;
+          fields.emplace_back("hit", LineValue::ofInteger(record.answer.keyHit));
           break;
         case AnswerKind::keyWaitEnd:
-          json["wait"] = true;
+          fields.emplace_back("wait", LineValue::ofBoolean(true));
           break;
         case AnswerKind::clock:
-          json["clock"] = static_cast<double>(record.answer.clockMs) / 1000.0;
+          fields.emplace_back(
+              "clock", LineValue::ofDecimal(static_cast<double>(record.answer.clockMs) / 1000.0));
           break;
       }
-      if (record.repeats != 1) json["n"] = record.repeats;
+      if (record.repeats != 1) fields.emplace_back("n", LineValue::ofInteger(record.repeats));
       break;
     case RecordKind::close:
-      json["close"] = record.calls;
+      fields.emplace_back("close", LineValue::ofInteger(record.calls));
       break;
     case RecordKind::end:
-      json["end"] = record.exitStatus;
+      fields.emplace_back("end", LineValue::ofInteger(record.exitStatus));
       break;
   }
-  if (record.atMs != previousMs) json["t"] = record.atMs - previousMs;
-  return json.dump();
+  if (record.atMs != previousMs)
+    fields.emplace_back("t", LineValue::ofInteger(record.atMs - previousMs));
+  return json;
+}
+
+std::string headerLine(const RecordingHeader& header) {
+  return line_json::write(headerFields(header));
+}
+
+std::string recordLine(const Record& record, std::int64_t previousMs) {
+  return line_json::write(recordFields(record, previousMs));
 }
 
 bool RecordingReader::takeLine(std::string_view line, bool lastWithoutNewline) {
@@ -259,8 +262,8 @@ bool RecordingReader::takeLine(std::string_view line, bool lastWithoutNewline) {
     if (bytes_ > kLargestRecordingBytes) fail(line_, "the recording is larger than 16 MiB");
     if (line.size() > kLongestLineBytes) fail(line_, "the line is longer than 64 KiB");
     if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
-    const ParsedLine parsed = parseLine(line);
-    if (!parsed.valid) {
+    const ParsedLine parsed = line_json::read(line);
+    if (!parsed.value) {
       // A game killed while writing leaves half a line at the end: replay up to it.
       if (lastWithoutNewline && line_ > 1) return false;
       fail(line_, "the line is not valid JSON");
@@ -269,14 +272,14 @@ bool RecordingReader::takeLine(std::string_view line, bool lastWithoutNewline) {
       fail(line_, "the key " + shownKey(*parsed.repeatedKey) + " appears twice in one object");
     }
     if (line_ == 1) {
-      recording_.header = headerFrom(parsed.json);
+      recording_.header = headerFrom(*parsed.value);
       recording_.lastCompleteLine = 1;
       return true;
     }
     if (ended_) fail(line_, "a record follows the closing record");
-    Record record = recordFrom(parsed.json, line_);
-    if (parsed.json.contains("t")) {
-      atMs_ += integerField(parsed.json["t"], line_, "t", 0, kLongestGapMs);
+    Record record = recordFrom(*parsed.value, line_);
+    if (const LineValue* gap = parsed.value->member("t")) {
+      atMs_ += integerField(*gap, line_, "t", 0, kLongestGapMs);
     }
     if (atMs_ > kLongestRecordingMs) fail(line_, "the recording runs for more than a year");
     record.atMs = atMs_;

@@ -40,14 +40,14 @@ LineValue lineValueOf(const Json& json, int depth) {
     case Json::value_t::array:
       value.kind = LineValue::Kind::list;
       if (depth < LineValue::kDeepestKept) {
-        for (const Json& item : json) value.items.push_back(lineValueOf(item, depth + 1));
+        for (const Json& item : json) value.inside.push_back(lineValueOf(item, depth + 1));
       }
       break;
     case Json::value_t::object:
       value.kind = LineValue::Kind::object;
       if (depth < LineValue::kDeepestKept) {
         for (const auto& [key, member] : json.items()) {
-          value.members.emplace_back(key, lineValueOf(member, depth + 1));
+          value.inside.push_back(lineValueOf(member, depth + 1).named(key));
         }
       }
       break;
@@ -73,12 +73,12 @@ OrderedJson jsonOf(const LineValue& value) {
       return value.text;
     case LineValue::Kind::list: {
       OrderedJson list = OrderedJson::array();
-      for (const LineValue& item : value.items) list.push_back(jsonOf(item));
+      for (const LineValue& item : value.inside) list.push_back(jsonOf(item));
       return list;
     }
     case LineValue::Kind::object: {
       OrderedJson object = OrderedJson::object();
-      for (const auto& [key, member] : value.members) object[key] = jsonOf(member);
+      for (const LineValue& member : value.inside) object[member.key] = jsonOf(member);
       return object;
     }
   }

@@ -8,7 +8,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
-#include <set>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -86,7 +86,7 @@ class Reader {
     LineValue* value;  // where its members or items go; nullptr when too deep to keep them
     bool object;
     int depth;
-    std::set<std::string> keys;
+    std::map<std::string, std::size_t> keys;  // an object's, each to its last member
   };
 
   bool atEnd() const { return at_ == in_.size(); }
@@ -158,35 +158,30 @@ class Reader {
   bool beginElement(Open& parent, LineValue*& slot, int& depth) {
     depth = parent.depth + 1;
     slot = nullptr;
-    if (!parent.object) {
-      if (parent.value != nullptr) slot = &parent.value->items.emplace_back();
-      return true;
-    }
-    skipWhitespace();
     std::string key;
-    if (atEnd() || peek() != '"' || !readText(key) || !take(':')) return false;
-    const bool repeated = !parent.keys.insert(key).second;
-    if (repeated && !parsed_.repeatedKey) parsed_.repeatedKey = key;
+    if (parent.object) {
+      skipWhitespace();
+      if (atEnd() || peek() != '"' || !readText(key) || !take(':')) return false;
+      const auto [place, isNew] = parent.keys.try_emplace(key, 0);
+      if (!isNew && !parsed_.repeatedKey) parsed_.repeatedKey = key;
+      if (parent.value != nullptr) place->second = parent.value->inside.size();
+    }
     if (parent.value != nullptr) {
-      std::vector<LineValue::Member>& members = parent.value->members;
-      // A repeated key keeps its last value, as the library's objects do.
-      const auto same = std::find_if(members.begin(), members.end(),
-                                     [&](const LineValue::Member& m) { return m.first == key; });
-      if (same != members.end()) {
-        same->second = LineValue{};
-        slot = &same->second;
-      } else {
-        slot = &members.emplace_back(std::move(key), LineValue{}).second;
-      }
+      slot = &parent.value->inside.emplace_back();
+      slot->key = std::move(key);
     }
     return true;
   }
 
+  // A kept object's members into the order of their keys, a repeated key's last value alone.
   void closeInnermost(std::vector<Open>& open) {
-    if (LineValue* object = open.back().value; object != nullptr && open.back().object) {
-      std::sort(
-          object->members.begin(), object->members.end(),
-          [](const LineValue::Member& a, const LineValue::Member& b) { return a.first < b.first; });
+    Open& innermost = open.back();
+    if (innermost.value != nullptr && innermost.object) {
+      std::vector<LineValue>& members = innermost.value->inside;
+      std::vector<LineValue> ordered;
+      ordered.reserve(innermost.keys.size());
+      for (const auto& [key, index] : innermost.keys) ordered.push_back(std::move(members[index]));
+      members = std::move(ordered);
     }
     open.pop_back();
   }
@@ -513,23 +508,20 @@ void writeValue(std::string& out, const LineValue& value) {
       writeText(out, value.text);
       break;
     case Kind::list:
-      out.push_back('[');
-      for (std::size_t n = 0; n < value.items.size(); ++n) {
+    case Kind::object: {
+      const bool object = value.kind == Kind::object;
+      out.push_back(object ? '{' : '[');
+      for (std::size_t n = 0; n < value.inside.size(); ++n) {
         if (n > 0) out.push_back(',');
-        writeValue(out, value.items[n]);
+        if (object) {
+          writeText(out, value.inside[n].key);
+          out.push_back(':');
+        }
+        writeValue(out, value.inside[n]);
       }
-      out.push_back(']');
+      out.push_back(object ? '}' : ']');
       break;
-    case Kind::object:
-      out.push_back('{');
-      for (std::size_t n = 0; n < value.members.size(); ++n) {
-        if (n > 0) out.push_back(',');
-        writeText(out, value.members[n].first);
-        out.push_back(':');
-        writeValue(out, value.members[n].second);
-      }
-      out.push_back('}');
-      break;
+    }
   }
 }
 

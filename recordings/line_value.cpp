@@ -44,9 +44,14 @@ LineValue LineValue::emptyObject() {
   return line;
 }
 
-const LineValue* LineValue::member(std::string_view key) const {
-  for (const Member& each : members) {
-    if (each.first == key) return &each.second;
+LineValue LineValue::named(std::string name) && {
+  key = std::move(name);
+  return std::move(*this);
+}
+
+const LineValue* LineValue::member(std::string_view name) const {
+  for (const LineValue& each : inside) {
+    if (each.key == name) return &each;
   }
   return nullptr;
 }
@@ -55,7 +60,7 @@ bool operator==(const LineValue& left, const LineValue& right) {
   return left.kind == right.kind && left.boolean == right.boolean &&
          left.integer == right.integer && left.unsignedInteger == right.unsignedInteger &&
          std::memcmp(&left.decimal, &right.decimal, sizeof left.decimal) == 0 &&
-         left.text == right.text && left.items == right.items && left.members == right.members;
+         left.text == right.text && left.key == right.key && left.inside == right.inside;
 }
 
 }  // namespace ravenmoor

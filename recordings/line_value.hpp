@@ -9,7 +9,6 @@
 #include <optional>
 #include <string>
 #include <string_view>
-#include <utility>
 #include <vector>
 
 namespace ravenmoor {
@@ -29,7 +28,6 @@ struct LineValue {
     list,
     object
   };
-  using Member = std::pair<std::string, LineValue>;
 
   Kind kind = Kind::null;
   bool boolean = false;
@@ -37,10 +35,10 @@ struct LineValue {
   std::uint64_t unsignedInteger = 0;
   double decimal = 0;
   std::string text;
-  std::vector<LineValue> items;
-  // An object's members: those of a line read in the byte order of their keys, a repeated key
-  // once with its last value; those of a line to write in the order they are written.
-  std::vector<Member> members;
+  std::string key;  // a member's
+  // A list's items, or an object's members: those of a line read in the byte order of their
+  // keys, a repeated key once with its last value; those of a line to write in their order.
+  std::vector<LineValue> inside;
 
   static LineValue ofBoolean(bool value);
   static LineValue ofInteger(std::int64_t value);
@@ -48,6 +46,8 @@ struct LineValue {
   static LineValue ofText(std::string value);
   static LineValue emptyList();
   static LineValue emptyObject();
+  // This value as the member of that key.
+  LineValue named(std::string name) &&;
 
   bool isWholeNumber() const { return kind == Kind::integer || kind == Kind::unsignedInteger; }
   bool isNumber() const { return isWholeNumber() || kind == Kind::decimal; }

@@ -34,6 +34,10 @@ set(web_link_options
   --pre-js ${web_source}/page.js
 )
 
+# The scripts' local names shortened after each link: 2 KiB less of the page's own code gzipped.
+find_program(RAVENMOOR_NODE node REQUIRED)
+set(shorten_names ${RAVENMOOR_NODE} ${web_source}/shorten_names.js ${EMSCRIPTEN_ROOT_PATH})
+
 function(ravenmoor_web_program target output_dir)
   add_executable(${target} web_main.cpp web_no_strftime.cpp)
   target_include_directories(${target} PRIVATE ${CMAKE_CURRENT_BINARY_DIR}/generated)
@@ -42,6 +46,10 @@ function(ravenmoor_web_program target output_dir)
   set_target_properties(${target} PROPERTIES
     OUTPUT_NAME ravenmoor SUFFIX .js RUNTIME_OUTPUT_DIRECTORY ${output_dir}
     LINK_DEPENDS "${web_source}/page.js;${CMAKE_CURRENT_SOURCE_DIR}/web_asyncify_only.json")
+  add_custom_command(TARGET ${target} POST_BUILD
+    COMMAND ${CMAKE_COMMAND} -E env NODE_PATH=$ENV{NODE_PATH} ${shorten_names}
+            ${output_dir}/ravenmoor.js
+    COMMENT "Shortening the local names of ${output_dir}/ravenmoor.js")
 endfunction()
 
 ravenmoor_web_program(ravenmoor_web ${site_dir})
@@ -95,8 +103,10 @@ add_custom_command(
   COMMAND ${CMAKE_COMMAND} -DSITE=${site_dir} -DFILES=${site_list}
           -DTEMPLATE=${web_source}/service_worker.js -DOUT=${site_dir}/service-worker.js
           -P ${web_source}/make_service_worker.cmake
+  COMMAND ${CMAKE_COMMAND} -E env NODE_PATH=$ENV{NODE_PATH} ${shorten_names}
+          ${site_dir}/service-worker.js
   DEPENDS ravenmoor_web ${site_paths} ${web_source}/service_worker.js
-          ${web_source}/make_service_worker.cmake)
+          ${web_source}/make_service_worker.cmake ${web_source}/shorten_names.js)
 add_custom_command(
   OUTPUT ${site_dir}/ravenmoor.html
   COMMAND ${CMAKE_COMMAND} -DPAGE=${web_source}/site/index.html

@@ -138,7 +138,9 @@ class Reader {
       // After a value: the next element of the innermost container, or its end, and so outwards.
       while (valueDone) {
         skipWhitespace();
-        if (open.empty()) return atEnd();
+        // The library takes a NUL byte between tokens for the end of its input, as if the
+        // line were a C string: what follows the value after one is not read.
+        if (open.empty()) return atEnd() || peek() == '\0';
         if (atEnd()) return false;
         const char next = in_[at_++];
         if (next == ',') {

@@ -53,6 +53,13 @@ function(ravenmoor_web_program target output_dir)
 endfunction()
 
 ravenmoor_web_program(ravenmoor_web ${site_dir})
+# The web compiler optimises the program before it rewrites the waits; once more after, the
+# rewritten code loses another KiB gzipped.
+find_program(RAVENMOOR_WASM_OPT wasm-opt HINTS ${EMSCRIPTEN_ROOT_PATH}/../binaryen/bin REQUIRED)
+add_custom_command(TARGET ravenmoor_web POST_BUILD
+  COMMAND ${RAVENMOOR_WASM_OPT} -Oz --mvp-features ${site_dir}/ravenmoor.wasm
+          -o ${site_dir}/ravenmoor.wasm
+  COMMENT "Optimising ${site_dir}/ravenmoor.wasm after its waits were rewritten")
 ravenmoor_web_program(ravenmoor_web_single ${CMAKE_BINARY_DIR}/single -sSINGLE_FILE)
 
 add_custom_command(

@@ -1,5 +1,6 @@
 #include "tests/fuzz/line_json_harness.hpp"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -93,8 +94,10 @@ void compareFormatLines(std::string_view input) {
   compareWriters(headerFields(header), input);
 
   Record record;
-  record.atMs = static_cast<std::int64_t>(take64(bytes));
-  const auto previousMs = static_cast<std::int64_t>(take64(bytes));
+  // Moments as a recorder counts them, from 0 and far short of overflowing their difference.
+  constexpr std::uint64_t kMoments = std::uint64_t{1} << 48;
+  record.atMs = static_cast<std::int64_t>(take64(bytes) % kMoments);
+  const auto previousMs = static_cast<std::int64_t>(take64(bytes) % kMoments);
   const std::uint64_t value = take64(bytes);
   constexpr std::uint64_t kMsPerDay = 86'400'000;
   const Answer answers[] = {Answer::typed(std::string(input.substr(0, 2))),

@@ -1,9 +1,9 @@
 // The format's own JSON reader and writer of lines: strict JSON (RFC 8259) as the library reads
-// it, a byte order mark at the start allowed, any nesting without recursion, and the library's
-// ways of writing: no spaces, strings as UTF-8 with only the quote, the backslash and control
-// characters escaped, decimals in their shortest form that reads back.
+// it (a byte order mark at the start allowed; a NUL byte after the value ends the line, as the
+// library's input ends there), any nesting without recursion, and the library's ways of
+// writing: no spaces, strings as UTF-8 with only the quote, the backslash and control characters
+// escaped, decimals in their shortest form that reads back.
 #include <algorithm>
-#include <cerrno>
 #include <clocale>
 #include <cmath>
 #include <cstdio>

@@ -1,8 +1,9 @@
 // One line of a recording as a JSON value, as far as the format's field rules look into it, and
 // the two readers and writers of such lines: the JSON library's, which the program uses, and the
 // format's own small one, which the page uses because the library's code is most of the page's
-// weight. Both read and write every line alike, byte for byte; the tests and a fuzzer hold them
-// to it. Plain data and pure functions; any thread.
+// weight. Both accept and refuse every line alike and read the same value from it, and both
+// write the format's lines byte for byte alike; the tests and a fuzzer hold them to it. Plain
+// data and pure functions; any thread.
 #pragma once
 
 #include <cstdint>
@@ -68,12 +69,14 @@ struct ParsedLine {
 // The JSON library's reader and writer (not in builds without it, such as the page's).
 namespace library_line_json {
 ParsedLine read(std::string_view line);
-// An object of members, lists, integers, decimals, texts and booleans on one line; bytes of a
-// text that are not UTF-8 are each written as U+FFFD.
+// A value on one line, without spaces, its keys not repeated; bytes of a text that are not UTF-8
+// are written as U+FFFD, as is a sequence cut short. Decimals in their shortest form: the two
+// writers agree on every clock of the day (milliseconds over 1000), which is what the format
+// writes; for some other decimals the library's form is a digit longer.
 std::string write(const LineValue& value);
 }  // namespace library_line_json
 
-// The format's own reader and writer, alike in every line they read or write.
+// The format's own reader and writer, alike to the library's in every line.
 namespace own_line_json {
 ParsedLine read(std::string_view line);
 std::string write(const LineValue& value);

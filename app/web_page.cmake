@@ -13,13 +13,14 @@ set(site_dir ${CMAKE_BINARY_DIR}/site)
 # functions (and templates made over its types) are ever on the stack when a wait gives the thread
 # to the browser, so only they are rewritten (main under both of its names: the compiler may keep
 # the program's own main apart from the one that calls it); a wait reached some other way stops
-# the page at once ("unreachable"), which the page's tests would show. The smaller allocator and -Oz take a few KiB
-# more off, and so do reading no Module settings but instantiateWasm, assuming the browser's text
-# decoder, and leaving out the C library's time formatting, which nothing in the page uses.
-# Exceptions are caught in Console::run alone (ProgramEnded, the game's end; nothing else in the
-# page catches one): every other function then calls straight through instead of by a trampoline
-# of the page's script, about 12 KiB lighter. What an exception unwinds on its way there is not
-# destroyed, only left behind: the few kilobytes a game holds on its stack when it ends.
+# the page at once ("unreachable"), which the page's tests would show. The smaller allocator and
+# -Oz take a few KiB more off, and so do reading no Module settings but instantiateWasm, assuming
+# the browser's text decoder, and leaving out the C library's time formatting, which nothing in
+# the page uses. Exceptions are caught in Console::run alone (ProgramEnded, the game's end;
+# nothing else in the page catches one, and it is never inlined): every other function then calls
+# straight through instead of by a trampoline of the page's script, about 10 KiB lighter. What an
+# exception unwinds on its way there is not destroyed, only left behind: what the game holds on
+# its stack when it ends, a little memory each game.
 set(web_link_options
   -sASYNCIFY
   -sEXCEPTION_CATCHING_ALLOWED=[_ZN9ravenmoor7Console3runERKNSt3__28functionIFvRS0_EEE]

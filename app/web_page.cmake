@@ -11,12 +11,19 @@ set(site_dir ${CMAKE_BINARY_DIR}/site)
 # The page's size is mostly the waits' instrumentation: Asyncify would otherwise rewrite every
 # function that makes an indirect call, which is most of the C++ library. Only the program's own
 # functions (and templates made over its types) are ever on the stack when a wait gives the thread
-# to the browser, so only they are rewritten; a wait reached some other way stops the page at once
-# ("unreachable"), which the page's tests would show. The smaller allocator and -Oz take a few KiB
-# more off, and so do reading no Module settings but instantiateWasm, assuming the browser's text
-# decoder, and leaving out the C library's time formatting, which nothing in the page uses.
+# to the browser, so only they are rewritten (main under both of its names: the compiler may keep
+# the program's own main apart from the one that calls it); a wait reached some other way stops
+# the page at once ("unreachable"), which the page's tests would show. The smaller allocator and
+# -Oz take a few KiB more off, and so do reading no Module settings but instantiateWasm, assuming
+# the browser's text decoder, and leaving out the C library's time formatting, which nothing in
+# the page uses. Exceptions are caught in Console::run alone (ProgramEnded, the game's end;
+# nothing else in the page catches one, and it is never inlined): every other function then calls
+# straight through instead of by a trampoline of the page's script, about 10 KiB lighter. What an
+# exception unwinds on its way there is not destroyed, only left behind: what the game holds on
+# its stack when it ends, a little memory each game.
 set(web_link_options
   -sASYNCIFY
+  -sEXCEPTION_CATCHING_ALLOWED=[_ZN9ravenmoor7Console3runERKNSt3__28functionIFvRS0_EEE]
   -sASYNCIFY_ONLY=@${CMAKE_CURRENT_SOURCE_DIR}/web_asyncify_only.json
   -sMALLOC=emmalloc
   -Oz
@@ -28,6 +35,10 @@ set(web_link_options
   --pre-js ${web_source}/page.js
 )
 
+# The scripts' local names shortened after each link: 2 KiB less of the page's own code gzipped.
+find_program(RAVENMOOR_NODE node REQUIRED)
+set(shorten_names ${RAVENMOOR_NODE} ${web_source}/shorten_names.js ${EMSCRIPTEN_ROOT_PATH})
+
 function(ravenmoor_web_program target output_dir)
   add_executable(${target} web_main.cpp web_no_strftime.cpp)
   target_include_directories(${target} PRIVATE ${CMAKE_CURRENT_BINARY_DIR}/generated)
@@ -36,9 +47,20 @@ function(ravenmoor_web_program target output_dir)
   set_target_properties(${target} PROPERTIES
     OUTPUT_NAME ravenmoor SUFFIX .js RUNTIME_OUTPUT_DIRECTORY ${output_dir}
     LINK_DEPENDS "${web_source}/page.js;${CMAKE_CURRENT_SOURCE_DIR}/web_asyncify_only.json")
+  add_custom_command(TARGET ${target} POST_BUILD
+    COMMAND ${CMAKE_COMMAND} -E env NODE_PATH=$ENV{NODE_PATH} ${shorten_names}
+            ${output_dir}/ravenmoor.js
+    COMMENT "Shortening the local names of ${output_dir}/ravenmoor.js")
 endfunction()
 
 ravenmoor_web_program(ravenmoor_web ${site_dir})
+# The web compiler optimises the program before it rewrites the waits; once more after, the
+# rewritten code loses another KiB gzipped.
+find_program(RAVENMOOR_WASM_OPT wasm-opt HINTS ${EMSCRIPTEN_ROOT_PATH}/../binaryen/bin REQUIRED)
+add_custom_command(TARGET ravenmoor_web POST_BUILD
+  COMMAND ${RAVENMOOR_WASM_OPT} -Oz --mvp-features ${site_dir}/ravenmoor.wasm
+          -o ${site_dir}/ravenmoor.wasm
+  COMMENT "Optimising ${site_dir}/ravenmoor.wasm after its waits were rewritten")
 ravenmoor_web_program(ravenmoor_web_single ${CMAKE_BINARY_DIR}/single -sSINGLE_FILE)
 
 add_custom_command(
@@ -89,8 +111,10 @@ add_custom_command(
   COMMAND ${CMAKE_COMMAND} -DSITE=${site_dir} -DFILES=${site_list}
           -DTEMPLATE=${web_source}/service_worker.js -DOUT=${site_dir}/service-worker.js
           -P ${web_source}/make_service_worker.cmake
+  COMMAND ${CMAKE_COMMAND} -E env NODE_PATH=$ENV{NODE_PATH} ${shorten_names}
+          ${site_dir}/service-worker.js
   DEPENDS ravenmoor_web ${site_paths} ${web_source}/service_worker.js
-          ${web_source}/make_service_worker.cmake)
+          ${web_source}/make_service_worker.cmake ${web_source}/shorten_names.js)
 add_custom_command(
   OUTPUT ${site_dir}/ravenmoor.html
   COMMAND ${CMAKE_COMMAND} -DPAGE=${web_source}/site/index.html

@@ -37,8 +37,10 @@ class Console : public GameConsole, public ConsoleForHosts {
   // Runs gameMain on the calling thread until the program ends; returns the exit status. It is
   // handed the whole console, so the program can attach what it needs on the game thread before
   // the game starts (a recorder once the host is up); the game itself takes only its face,
-  // GameConsole, into which this converts.
-  int run(const std::function<void(Console&)>& gameMain);
+  // GameConsole, into which this converts. Never inlined: it is where ProgramEnded is caught, and
+  // a build may allow catching exceptions in this function alone (the page does, which keeps its
+  // code much smaller).
+  [[gnu::noinline]] int run(const std::function<void(Console&)>& gameMain);
 
   // Game thread, before the game's first call: every answer from outside goes through this seam
   // from now on (to be recorded, or replaced by a recording). Nothing: answers come from outside.

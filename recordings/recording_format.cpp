@@ -3,17 +3,23 @@
 #include <cmath>
 #include <cstdint>
 #include <limits>
-#include <nlohmann/json.hpp>
 #include <optional>
-#include <set>
 #include <string>
 #include <vector>
+
+#include "recordings/line_value.hpp"
 
 namespace ravenmoor {
 
 namespace {
 
-using Json = nlohmann::json;
+// The page reads and writes its lines with the format's own JSON code, which weighs a fraction of
+// the library's; the program with the library's. They agree on every line.
+#if RAVENMOOR_OWN_LINE_JSON
+namespace line_json = own_line_json;
+#else
+namespace line_json = library_line_json;
+#endif
 
 constexpr std::int64_t kMsPerDay = 86'400'000;
 // Bounds that no real game comes near; they keep a corrupt file from overflowing the sums.
@@ -22,79 +28,130 @@ constexpr std::int64_t kLongestRun = 1'000'000'000;
 constexpr std::int64_t kLongestRecordingMs = 366LL * kMsPerDay;
 constexpr int kHighestExitStatus = 255;
 
-Json typedKeyBytes(const std::string& typedKey) {
-  Json bytes = Json::array();
-  for (char c : typedKey) bytes.push_back(static_cast<unsigned char>(c));
+LineValue typedKeyBytes(const std::string& typedKey) {
+  LineValue bytes = LineValue::emptyList();
+  for (char c : typedKey)
+    bytes.inside.push_back(LineValue::ofInteger(static_cast<unsigned char>(c)));
   return bytes;
 }
 
-// Throws a ReadError; caught in RecordingReader::takeLine, so the parsing below reads straight
-// through.
-[[noreturn]] void fail(int line, std::string message) { throw ReadError{line, std::move(message)}; }
-
-std::int64_t integerField(const Json& value, int line, const char* name, std::int64_t lowest,
-                          std::int64_t highest) {
-  if (!value.is_number_integer()) fail(line, std::string("\"") + name + "\" is not a whole number");
-  // Unsigned values beyond the signed range are out of bounds anyway.
-  if (value.is_number_unsigned() &&
-      value.get<std::uint64_t>() > static_cast<std::uint64_t>(highest)) {
-    fail(line, std::string("\"") + name + "\" is out of range");
+// What is wrong with a line: the first fault found. The rules below return at a fault with any
+// value, which nobody reads. (No exceptions: the page catches them in one place alone, which
+// keeps its code much smaller.)
+class LineFaults {
+ public:
+  explicit LineFaults(int line) : line_(line) {}
+  void add(std::string message) {
+    if (!first_) first_ = ReadError{line_, std::move(message)};
   }
-  const auto number = value.get<std::int64_t>();
-  if (number < lowest || number > highest) {
-    fail(line, std::string("\"") + name + "\" is out of range");
+  bool any() const { return first_.has_value(); }
+  ReadError first() && { return std::move(*first_); }
+
+ private:
+  int line_;
+  std::optional<ReadError> first_;
+};
+
+std::int64_t integerField(const LineValue& value, LineFaults& faults, const char* name,
+                          std::int64_t lowest, std::int64_t highest) {
+  if (!value.isWholeNumber()) {
+    faults.add(std::string("\"") + name + "\" is not a whole number");
+    return lowest;
+  }
+  // Unsigned values beyond the signed range are out of bounds anyway.
+  const bool isUnsigned = value.kind == LineValue::Kind::unsignedInteger;
+  const std::int64_t number =
+      isUnsigned ? static_cast<std::int64_t>(value.unsignedInteger) : value.integer;
+  if ((isUnsigned && value.unsignedInteger > static_cast<std::uint64_t>(highest)) ||
+      number < lowest || number > highest) {
+    faults.add(std::string("\"") + name + "\" is out of range");
+    return lowest;
   }
   return number;
 }
 
-std::string typedKeyFrom(const Json& value, int line) {
-  if (!value.is_array() || value.size() > 2) {
-    fail(line, "\"poll\" is not a list of at most two byte values");
+std::string typedKeyFrom(const LineValue& value, LineFaults& faults) {
+  if (value.kind != LineValue::Kind::list || value.inside.size() > 2) {
+    faults.add("\"poll\" is not a list of at most two byte values");
+    return {};
   }
   std::string typedKey;
-  for (const Json& byte : value) {
-    typedKey.push_back(static_cast<char>(integerField(byte, line, "poll", 0, 255)));
+  for (const LineValue& byte : value.inside) {
+    typedKey.push_back(static_cast<char>(integerField(byte, faults, "poll", 0, 255)));
+    if (faults.any()) return {};
   }
   // pollKey gives one character, or two when the first is 0 (an extended key's scan code).
   if (typedKey.size() == 2 && typedKey[0] != '\0') {
-    fail(line, "\"poll\" holds two bytes but the first is not 0");
+    faults.add("\"poll\" holds two bytes but the first is not 0");
   }
   if (typedKey.size() == 1 && typedKey[0] == '\0') {
-    fail(line, "\"poll\" holds a lone 0 without its scan code");
+    faults.add("\"poll\" holds a lone 0 without its scan code");
   }
   return typedKey;
 }
 
-std::int64_t clockMsFrom(const Json& value, int line) {
-  if (!value.is_number()) fail(line, "\"clock\" is not a number");
-  const double seconds = value.get<double>();
+double numberOf(const LineValue& value) {
+  switch (value.kind) {
+    case LineValue::Kind::integer:
+      return static_cast<double>(value.integer);
+    case LineValue::Kind::unsignedInteger:
+      return static_cast<double>(value.unsignedInteger);
+    default:
+      return value.decimal;
+  }
+}
+
+std::int64_t clockMsFrom(const LineValue& value, LineFaults& faults) {
+  if (!value.isNumber()) {
+    faults.add("\"clock\" is not a number");
+    return 0;
+  }
+  const double seconds = numberOf(value);
   const double ms = std::round(seconds * 1000.0);
-  if (!(ms >= 0 && ms < static_cast<double>(kMsPerDay))) fail(line, "\"clock\" is out of range");
+  if (!(ms >= 0 && ms < static_cast<double>(kMsPerDay))) {
+    faults.add("\"clock\" is out of range");
+    return 0;
+  }
   if (std::fabs(seconds * 1000.0 - ms) > 1e-3) {
-    fail(line, "\"clock\" is not a whole number of milliseconds");
+    faults.add("\"clock\" is not a whole number of milliseconds");
   }
   return static_cast<std::int64_t>(ms);
 }
 
-RecordingHeader headerFrom(const Json& json) {
-  if (!json.is_object() || !json.contains("format") || json["format"] != kRecordingFormatName) {
-    fail(1, "this is not a Ravenmoor recording");
-  }
+RecordingHeader headerFrom(const LineValue& json, LineFaults& faults) {
   RecordingHeader header;
-  if (!json.contains("version")) fail(1, "the recording gives no format version");
+  const LineValue* format = json.kind == LineValue::Kind::object ? json.member("format") : nullptr;
+  if (format == nullptr || format->kind != LineValue::Kind::text ||
+      format->text != kRecordingFormatName) {
+    faults.add("this is not a Ravenmoor recording");
+    return header;
+  }
+  const LineValue* versionField = json.member("version");
+  if (versionField == nullptr) {
+    faults.add("the recording gives no format version");
+    return header;
+  }
   const std::int64_t version =
-      integerField(json["version"], 1, "version", 1, std::numeric_limits<int>::max());
+      integerField(*versionField, faults, "version", 1, std::numeric_limits<int>::max());
+  if (faults.any()) return header;
   if (version != kRecordingFormatVersion) {
-    fail(1, "the recording is in format version " + std::to_string(version) +
-                ", but this program reads version " + std::to_string(kRecordingFormatVersion));
+    faults.add("the recording is in format version " + std::to_string(version) +
+               ", but this program reads version " + std::to_string(kRecordingFormatVersion));
+    return header;
   }
   header.formatVersion = static_cast<int>(version);
-  if (!json.contains("game") || !json["game"].is_string()) {
-    fail(1, "the recording does not say which version of the game made it");
+  const LineValue* game = json.member("game");
+  if (game == nullptr || game->kind != LineValue::Kind::text) {
+    faults.add("the recording does not say which version of the game made it");
+    return header;
   }
-  header.gameVersion = json["game"].get<std::string>();
-  if (!json.contains("timeOfDayMs")) fail(1, "the recording gives no time of day at its start");
-  header.timeOfDayMs = integerField(json["timeOfDayMs"], 1, "timeOfDayMs", 0, kMsPerDay - 1);
+  header.gameVersion = game->text;
+  const LineValue* timeOfDay = json.member("timeOfDayMs");
+  if (timeOfDay == nullptr) {
+    faults.add("the recording gives no time of day at its start");
+    return header;
+  }
+  header.timeOfDayMs = integerField(*timeOfDay, faults, "timeOfDayMs", 0, kMsPerDay - 1);
   return header;
 }
 
@@ -108,76 +165,55 @@ std::string shownKey(std::string_view key) {
   return shown + "\"";
 }
 
-struct ParsedLine {
-  Json json;
-  bool valid = false;
-  std::optional<std::string> repeatedKey;  // the first key that one object holds twice
-};
-
-// The parser alone keeps the last of a repeated key without a word; the callback sees every key of
-// every object, nested ones too, so a repeat is caught.
-ParsedLine parseLine(std::string_view content) {
-  ParsedLine parsed;
-  std::vector<std::set<std::string>> openObjects;
-  const Json::parser_callback_t watchKeys = [&](int, Json::parse_event_t event, Json& value) {
-    switch (event) {
-      case Json::parse_event_t::object_start:
-        openObjects.emplace_back();
-        break;
-      case Json::parse_event_t::key:
-        if (!openObjects.back().insert(value.get<std::string>()).second && !parsed.repeatedKey) {
-          parsed.repeatedKey = value.get<std::string>();
-        }
-        break;
-      case Json::parse_event_t::object_end:
-        openObjects.pop_back();
-        break;
-      default:
-        break;
-    }
-    return true;
-  };
-  parsed.json = Json::parse(content, watchKeys, false);
-  parsed.valid = !parsed.json.is_discarded();
-  return parsed;
-}
-
 // One record from its JSON object; atMs is filled in by the caller from "t".
-Record recordFrom(const Json& json, int line) {
-  if (!json.is_object()) fail(line, "the line is not a JSON object");
+Record recordFrom(const LineValue& json, int line, LineFaults& faults) {
   Record record;
   record.line = line;
+  if (json.kind != LineValue::Kind::object) {
+    faults.add("the line is not a JSON object");
+    return record;
+  }
   int kinds = 0;
-  for (const auto& [key, value] : json.items()) {
+  for (const LineValue& value : json.inside) {
+    const std::string& key = value.key;
     if (key == "t" || key == "n") continue;
     ++kinds;
     if (key == "poll") {
-      record.answer = Answer::typed(typedKeyFrom(value, line));
+      record.answer = Answer::typed(typedKeyFrom(value, faults));
     } else if (key == "hit") {
-      const std::int64_t hit = integerField(value, line, "hit", std::numeric_limits<int32_t>::min(),
-                                            std::numeric_limits<int32_t>::max());
+      const std::int64_t hit =
+          integerField(value, faults, "hit", std::numeric_limits<int32_t>::min(),
+                       std::numeric_limits<int32_t>::max());
       record.answer = Answer::hit(static_cast<std::int32_t>(hit));
     } else if (key == "wait") {
-      if (value != true) fail(line, "\"wait\" is not true");
+      if (value.kind != LineValue::Kind::boolean || !value.boolean) {
+        faults.add("\"wait\" is not true");
+      }
       record.answer = Answer::keyWaitEnded();
     } else if (key == "clock") {
-      record.answer = Answer::clock(clockMsFrom(value, line));
+      record.answer = Answer::clock(clockMsFrom(value, faults));
     } else if (key == "close") {
       record.kind = RecordKind::close;
-      record.calls = integerField(value, line, "close", 1, kLongestRun);
+      record.calls = integerField(value, faults, "close", 1, kLongestRun);
     } else if (key == "end") {
       record.kind = RecordKind::end;
-      record.exitStatus = static_cast<int>(integerField(value, line, "end", 0, kHighestExitStatus));
+      record.exitStatus =
+          static_cast<int>(integerField(value, faults, "end", 0, kHighestExitStatus));
     } else {
-      fail(line, "unknown field " + shownKey(key));
+      faults.add("unknown field " + shownKey(key));
     }
+    if (faults.any()) return record;
   }
-  if (kinds != 1) fail(line, "a record holds exactly one of poll, hit, wait, clock, close, end");
-  if (json.contains("n")) {
+  if (kinds != 1) {
+    faults.add("a record holds exactly one of poll, hit, wait, clock, close, end");
+    return record;
+  }
+  if (const LineValue* repeats = json.member("n")) {
     if (record.kind != RecordKind::answer || !isEmptyAnswer(record.answer)) {
-      fail(line, "only an empty poll or a zero hit can repeat");
+      faults.add("only an empty poll or a zero hit can repeat");
+      return record;
     }
-    record.repeats = integerField(json["n"], line, "n", 1, kLongestRun);
+    record.repeats = integerField(*repeats, faults, "n", 1, kLongestRun);
   }
   return record;
 }
@@ -209,84 +245,107 @@ bool isEmptyAnswer(const Answer& answer) {
          (answer.kind == AnswerKind::keyHit && answer.keyHit == 0);
 }
 
-std::string headerLine(const RecordingHeader& header) {
-  nlohmann::ordered_json json = nlohmann::ordered_json::object();
-  json["format"] = kRecordingFormatName;
-  json["version"] = header.formatVersion;
-  json["game"] = header.gameVersion;
-  json["timeOfDayMs"] = header.timeOfDayMs;
-  // Invalid UTF-8 in the version string is replaced rather than thrown over.
-  return json.dump(-1, ' ', false, nlohmann::ordered_json::error_handler_t::replace);
+LineValue headerFields(const RecordingHeader& header) {
+  LineValue json = LineValue::emptyObject();
+  json.inside.push_back(LineValue::ofText(kRecordingFormatName).named("format"));
+  json.inside.push_back(LineValue::ofInteger(header.formatVersion).named("version"));
+  // Invalid UTF-8 in the version string is replaced rather than refused.
+  json.inside.push_back(LineValue::ofText(header.gameVersion).named("game"));
+  json.inside.push_back(LineValue::ofInteger(header.timeOfDayMs).named("timeOfDayMs"));
+  return json;
 }
 
-std::string recordLine(const Record& record, std::int64_t previousMs) {
-  // An ordered object keeps the kind first, which makes the files easier to read.
-  nlohmann::ordered_json json = nlohmann::ordered_json::object();
+LineValue recordFields(const Record& record, std::int64_t previousMs) {
+  // The kind comes first, which makes the files easier to read.
+  LineValue json = LineValue::emptyObject();
+  std::vector<LineValue>& fields = json.inside;
   switch (record.kind) {
     case RecordKind::answer:
       switch (record.answer.kind) {
         case AnswerKind::typedKey:
-          json["poll"] = typedKeyBytes(record.answer.typedKey);
+          fields.push_back(typedKeyBytes(record.answer.typedKey).named("poll"));
           break;
         case AnswerKind::keyHit:
-          json["hit"] = record.answer.keyHit;
+          fields.push_back(LineValue::ofInteger(record.answer.keyHit).named("hit"));
           break;
         case AnswerKind::keyWaitEnd:
-          json["wait"] = true;
+          fields.push_back(LineValue::ofBoolean(true).named("wait"));
           break;
         case AnswerKind::clock:
-          json["clock"] = static_cast<double>(record.answer.clockMs) / 1000.0;
+          fields.push_back(LineValue::ofDecimal(static_cast<double>(record.answer.clockMs) / 1000.0)
+                               .named("clock"));
           break;
       }
-      if (record.repeats != 1) json["n"] = record.repeats;
+      if (record.repeats != 1) fields.push_back(LineValue::ofInteger(record.repeats).named("n"));
       break;
     case RecordKind::close:
-      json["close"] = record.calls;
+      fields.push_back(LineValue::ofInteger(record.calls).named("close"));
       break;
     case RecordKind::end:
-      json["end"] = record.exitStatus;
+      fields.push_back(LineValue::ofInteger(record.exitStatus).named("end"));
       break;
   }
-  if (record.atMs != previousMs) json["t"] = record.atMs - previousMs;
-  return json.dump();
+  if (record.atMs != previousMs)
+    fields.push_back(LineValue::ofInteger(record.atMs - previousMs).named("t"));
+  return json;
+}
+
+std::string headerLine(const RecordingHeader& header) {
+  return line_json::write(headerFields(header));
+}
+
+std::string recordLine(const Record& record, std::int64_t previousMs) {
+  return line_json::write(recordFields(record, previousMs));
 }
 
 bool RecordingReader::takeLine(std::string_view line, bool lastWithoutNewline) {
   if (error_) return false;
   ++line_;
-  try {
-    bytes_ += static_cast<std::int64_t>(line.size()) + (lastWithoutNewline ? 0 : 1);
-    if (bytes_ > kLargestRecordingBytes) fail(line_, "the recording is larger than 16 MiB");
-    if (line.size() > kLongestLineBytes) fail(line_, "the line is longer than 64 KiB");
-    if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
-    const ParsedLine parsed = parseLine(line);
-    if (!parsed.valid) {
-      // A game killed while writing leaves half a line at the end: replay up to it.
-      if (lastWithoutNewline && line_ > 1) return false;
-      fail(line_, "the line is not valid JSON");
-    }
-    if (parsed.repeatedKey) {
-      fail(line_, "the key " + shownKey(*parsed.repeatedKey) + " appears twice in one object");
-    }
-    if (line_ == 1) {
-      recording_.header = headerFrom(parsed.json);
-      recording_.lastCompleteLine = 1;
-      return true;
-    }
-    if (ended_) fail(line_, "a record follows the closing record");
-    Record record = recordFrom(parsed.json, line_);
-    if (parsed.json.contains("t")) {
-      atMs_ += integerField(parsed.json["t"], line_, "t", 0, kLongestGapMs);
-    }
-    if (atMs_ > kLongestRecordingMs) fail(line_, "the recording runs for more than a year");
-    record.atMs = atMs_;
-    ended_ = record.kind == RecordKind::end;
-    recording_.records.push_back(std::move(record));
-    recording_.lastCompleteLine = line_;
-  } catch (const ReadError& error) {
-    error_ = error;
+  LineFaults faults(line_);
+  const auto refused = [&] {
+    error_ = std::move(faults).first();
     return false;
+  };
+  bytes_ += static_cast<std::int64_t>(line.size()) + (lastWithoutNewline ? 0 : 1);
+  if (bytes_ > kLargestRecordingBytes) faults.add("the recording is larger than 16 MiB");
+  if (line.size() > kLongestLineBytes) faults.add("the line is longer than 64 KiB");
+  if (faults.any()) return refused();
+  if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
+  const ParsedLine parsed = line_json::read(line);
+  if (!parsed.value) {
+    // A game killed while writing leaves half a line at the end: replay up to it.
+    if (lastWithoutNewline && line_ > 1) return false;
+    faults.add("the line is not valid JSON");
+    return refused();
   }
+  if (parsed.repeatedKey) {
+    faults.add("the key " + shownKey(*parsed.repeatedKey) + " appears twice in one object");
+    return refused();
+  }
+  if (line_ == 1) {
+    recording_.header = headerFrom(*parsed.value, faults);
+    if (faults.any()) return refused();
+    recording_.lastCompleteLine = 1;
+    return true;
+  }
+  if (ended_) {
+    faults.add("a record follows the closing record");
+    return refused();
+  }
+  Record record = recordFrom(*parsed.value, line_, faults);
+  if (faults.any()) return refused();
+  if (const LineValue* gap = parsed.value->member("t")) {
+    atMs_ += integerField(*gap, faults, "t", 0, kLongestGapMs);
+  }
+  if (faults.any()) return refused();
+  if (atMs_ > kLongestRecordingMs) {
+    faults.add("the recording runs for more than a year");
+    return refused();
+  }
+  record.atMs = atMs_;
+  ended_ = record.kind == RecordKind::end;
+  recording_.records.push_back(std::move(record));
+  recording_.lastCompleteLine = line_;
   return true;
 }
 

@@ -13,9 +13,14 @@
 #include <string>
 #include <string_view>
 
+#include "recordings/line_value.hpp"
 #include "recordings/recording.hpp"
 
 namespace ravenmoor {
+
+// The fields of the header's line and of a record's, in the order they are written.
+LineValue headerFields(const RecordingHeader& header);
+LineValue recordFields(const Record& record, std::int64_t previousMs);
 
 // One line of JSON, without the newline.
 std::string headerLine(const RecordingHeader& header);

@@ -89,20 +89,26 @@ if compgen -G "$tsan_reports/report*" >/dev/null; then
 fi
 stage_ran_tests
 
-echo "== fuzzers: a minute of random key streams and clock jumps, half a minute of recording files"
+echo "== fuzzers: a minute of random key streams and clock jumps, half a minute each of recording files and of lines read by both JSON codes"
 # Every input plays a whole game on the virtual clock; the harness aborts on any broken rule and
 # the sanitizers on any fault. The work corpus starts afresh from the committed seeds each run.
 fuzz=build-asan/fuzz-run
 rm -rf "$fuzz"
-mkdir -p "$fuzz/corpus" "$fuzz/recording-corpus" "$fuzz/crashes"
+mkdir -p "$fuzz/corpus" "$fuzz/recording-corpus" "$fuzz/line-json-corpus" "$fuzz/crashes"
 build-asan/tests/fuzz/game_fuzzer "$fuzz/corpus" tests/fuzz/corpus -max_total_time=60 \
   -timeout=30 -artifact_prefix="$fuzz/crashes/" -print_final_stats=1 2>&1 | tee "$logs/fuzz.log"
 # Recording files: the reader on any bytes, and whatever it accepts replayed on the real game.
 build-asan/tests/fuzz/recording_fuzzer "$fuzz/recording-corpus" tests/fuzz/recording_corpus \
   tests/recordings -max_total_time=30 -timeout=30 -artifact_prefix="$fuzz/crashes/" \
   -print_final_stats=1 2>&1 | tee -a "$logs/fuzz.log"
-# Both fuzzers must have run inputs: two lines of executed units, neither of them zero.
-[[ "$(grep -Ec '^stat::number_of_executed_units: *[1-9]' "$logs/fuzz.log")" == 2 ]] ||
+# Lines of recordings: the library's JSON reader and writer and the format's own (the page's),
+# which must read and write every line alike.
+# Inputs of 8 KiB at the most (the recordings cut to their first lines) keep it quick.
+build-asan/tests/fuzz/line_json_fuzzer "$fuzz/line-json-corpus" tests/fuzz/line_json_corpus \
+  tests/fuzz/recording_corpus tests/recordings -max_len=8192 -max_total_time=30 -timeout=30 \
+  -artifact_prefix="$fuzz/crashes/" -print_final_stats=1 2>&1 | tee -a "$logs/fuzz.log"
+# Every fuzzer must have run inputs: three lines of executed units, none of them zero.
+[[ "$(grep -Ec '^stat::number_of_executed_units: *[1-9]' "$logs/fuzz.log")" == 3 ]] ||
   fail_empty_stage fuzzers
 stage_ran_tests
 

@@ -1286,7 +1286,10 @@ class PageTest(unittest.TestCase):
         with open(worker) as file:
             text = file.read()
         with open(worker, "w") as file:
-            file.write(text.replace('const kVersion = "', 'const kVersion = "newer-', 1))
+            # (the worker is minified, spaces or none)
+            newer, count = re.subn(r'const kVersion\s*=\s*"', 'const kVersion = "newer-', text, 1)
+            self.assertEqual(count, 1, "no version in the worker")
+            file.write(newer)
         with open(os.path.join(folder, "index.html"), "a") as file:
             file.write("<!-- newer -->\n")
         self.browser.navigate(address)

@@ -715,6 +715,11 @@ def ctrl_c_in_the_prompt(program, x, display, glyphs):
               ((time.monotonic() - asked) * 1000))
         kept = [path for path in kept_games() if path not in kept_before]
         if check(len(kept) == 1, "Ctrl+C in the prompt left %d kept games" % len(kept)):
+            # The window goes before the program has written the recording's last lines: on a
+            # busy machine the file is read too early unless its end is waited for.
+            deadline = time.monotonic() + PATIENCE_S
+            while time.monotonic() < deadline and not open(kept[0]).read().endswith('{"end":0}\n'):
+                time.sleep(0.01)
             records = open(kept[0]).read().split("\n")
             check('"close":1' in "".join(records[-4:]) and records[-2] == '{"end":0}',
                   "Ctrl+C in the prompt did not end the game as a close: %r" % records[-4:])

@@ -32,6 +32,15 @@ enum class Run { play = 0, replay = 1, replayAtMaxPace = 2 };
 
 EM_ASYNC_JS(int, awaitNextRun, (), { return await Module["ravenmoorPage"].nextRun(); });
 
+// The run the page has asked for already, or -1. The first run is taken this way: waiting for it
+// would unwind and rewind the whole program before its first picture, half a millisecond.
+EM_JS(int, askedRun, (), { return Module["ravenmoorPage"].askedRun(); });
+
+Run nextRun() {
+  const int asked = askedRun();
+  return static_cast<Run>(asked >= 0 ? asked : awaitNextRun());
+}
+
 // The recording the page was given for this run, in memory the caller frees; its size in size.
 EM_JS(char*, takeReplayBytes, (int* size),
       { return Module["ravenmoorPage"].takeReplayBytes(size); });
@@ -133,7 +142,7 @@ int main() {
   // What the canvas shows stays from one run to the next: the next run paints what differs.
   ravenmoor::CanvasPresenter canvas;
   for (;;) {
-    const Run run = static_cast<Run>(awaitNextRun());
+    const Run run = nextRun();
     WebHost host(canvas);
     Console console(host);
     host.attach(console);

@@ -55,10 +55,11 @@ endfunction()
 
 ravenmoor_web_program(ravenmoor_web ${site_dir})
 # The web compiler optimises the program before it rewrites the waits; once more after, the
-# rewritten code loses another KiB gzipped.
+# rewritten code loses another KiB gzipped. Bulk memory, which every object is built with, is the
+# one feature past the first version of WebAssembly (browsers have had it since 2021).
 find_program(RAVENMOOR_WASM_OPT wasm-opt HINTS ${EMSCRIPTEN_ROOT_PATH}/../binaryen/bin REQUIRED)
 add_custom_command(TARGET ravenmoor_web POST_BUILD
-  COMMAND ${RAVENMOOR_WASM_OPT} -Oz --mvp-features ${site_dir}/ravenmoor.wasm
+  COMMAND ${RAVENMOOR_WASM_OPT} -Oz --mvp-features --enable-bulk-memory ${site_dir}/ravenmoor.wasm
           -o ${site_dir}/ravenmoor.wasm
   COMMENT "Optimising ${site_dir}/ravenmoor.wasm after its waits were rewritten")
 ravenmoor_web_program(ravenmoor_web_single ${CMAKE_BINARY_DIR}/single -sSINGLE_FILE)

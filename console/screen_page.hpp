@@ -10,9 +10,12 @@
 
 namespace ravenmoor {
 
+// A fresh page's pixels, all black (colour 0), made in one block: a vector filled with a value
+// takes a call per pixel in a build for size, a vector copied from a range one copy.
+std::vector<std::uint8_t> blackPixels();
+
 struct ScreenPage {
-  std::vector<std::uint8_t> pixels =
-      std::vector<std::uint8_t>(kScreenWidthPx * kScreenHeightPx, 0);  // colour numbers, row-major
+  std::vector<std::uint8_t> pixels = blackPixels();  // colour numbers, row-major
   // What each cell shows, written together with its pixels; a fresh page is all blank black.
   std::vector<ScreenCell> cells = std::vector<ScreenCell>(kTextCells, ScreenCell{' ', 0, 0});
   int row = 1;               // cursor row, 1 to 30

@@ -52,8 +52,10 @@ void GameRecording::begin(Console& console) {
     planned->afterHeader(*file_, started);
     if (!started) file_.reset();
   } else if (const auto* memory = std::get_if<RecordInMemory>(&plan_)) {
+    // Read only once the game has ended: the header need not hold up the game's first picture.
     recorder_.emplace(
-        memory_, RecordingHeader{.gameVersion = gameVersion_, .timeOfDayMs = memory->timeOfDayMs});
+        memory_, RecordingHeader{.gameVersion = gameVersion_, .timeOfDayMs = memory->timeOfDayMs},
+        Recorder::HeaderWithFirstRecord{});
     console.attachAnswerSeam(&*recorder_);
   } else if (replayer_) {
     console.attachAnswerSeam(&*replayer_);

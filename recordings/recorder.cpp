@@ -18,6 +18,9 @@ Recorder::Recorder(RecordingSink& out, const RecordingHeader& header, ForcedExit
   changeFile([&] { out_.write(headerLine(header) + '\n'); });
 }
 
+Recorder::Recorder(RecordingSink& out, const RecordingHeader& header, HeaderWithFirstRecord)
+    : out_(out), tail_(nullptr), heldHeader_(header) {}
+
 template <typename Change>
 void Recorder::changeFile(const Change& change) {
   if (tail_ != nullptr && !tail_->beginWrite()) return;
@@ -104,7 +107,14 @@ void Recorder::writeHeldRun() {
   write(std::move(run), atMs);
 }
 
+void Recorder::writeHeldHeader() {
+  if (!heldHeader_) return;
+  out_.write(headerLine(*heldHeader_) + '\n');
+  heldHeader_.reset();
+}
+
 void Recorder::write(Record record, double atMs) {
+  writeHeldHeader();
   // Never before the record written last, even if the caller's clock reads a hair behind.
   record.atMs = std::max(wholeMs(atMs), lastWrittenMs_);
   out_.write(recordLine(record, lastWrittenMs_) + '\n');

@@ -20,6 +20,11 @@ class Recorder : public AnswerSeam {
   // Writes the header at once; out must outlive the recorder. tail, when given, is armed on out's
   // file already, and is kept in step with it from the header on.
   Recorder(RecordingSink& out, const RecordingHeader& header, ForcedExitTail* tail = nullptr);
+  // The header held until the first record is written, at the latest by finish: the same bytes in
+  // the same place, but a game's start does not wait for them. Only for a sink read once the game
+  // has ended (a recording kept in memory); a file's header is there from the start.
+  struct HeaderWithFirstRecord {};
+  Recorder(RecordingSink& out, const RecordingHeader& header, HeaderWithFirstRecord);
 
   bool callBegins() override;
   std::optional<TimedAnswer> recordedAnswer(AnswerKind) override { return std::nullopt; }
@@ -41,12 +46,15 @@ class Recorder : public AnswerSeam {
   void updateTail();
   // Writes the run of empty answers held back so far, if any.
   void writeHeldRun();
+  // Writes the header held back, if any.
+  void writeHeldHeader();
   void write(Record record, double atMs);
 
   RecordingSink& out_;
   ForcedExitTail* tail_;
   bool closeWritten_ = false;
   bool finished_ = false;
+  std::optional<RecordingHeader> heldHeader_;  // not written yet: it goes with the first record
   std::optional<Record> heldRun_;  // empty answers in a row, written when something else comes
   std::int64_t lastWrittenMs_ = 0;
   std::int64_t callsSinceAnswer_ = 0;

@@ -649,9 +649,13 @@
 
   const page = {
     context: canvas.getContext("2d", { alpha: false }),
-    // The next run, once the page has one: kPlay, kReplay or kReplayAtMaxPace.
+    // The run the page has been asked for already (kPlay, kReplay or kReplayAtMaxPace), or -1:
+    // taken without giving the thread back, as the first run is.
+    askedRun() {
+      return asked !== null ? begin() : -1;
+    },
+    // The next run, once the page has one.
     nextRun() {
-      if (asked !== null) return Promise.resolve(begin());
       programWasIdle();
       return new Promise((resolve) => { programWaits = resolve; });
     },

@@ -4,8 +4,6 @@
 
 #include <cmath>
 
-#include "host_kit/steady_clock_host.hpp"
-
 namespace ravenmoor {
 
 namespace {
@@ -34,11 +32,20 @@ EM_JS(void, tellKeyWait, (int forAnyKey), {
   Module["ravenmoorPage"].keyWaitBegan(forAnyKey !== 0);
 });
 
+// The local time of day in ms since midnight, from the browser's own clock: the C library's
+// local time would first work out the time zone, a fifth of a millisecond before the first
+// picture. The browser's clock has no leap seconds, so this never passes the day's end.
+EM_JS(double, browserTimeOfDayMs, (), {
+  const now = new Date();
+  return ((now.getHours() * 60 + now.getMinutes()) * 60 + now.getSeconds()) * 1000 +
+         now.getMilliseconds();
+});
+
 }  // namespace
 
 WebHost::WebHost(CanvasPresenter& presenter)
     : startMs_(emscripten_get_now()),
-      timeOfDayMsAtStart_(localTimeOfDayMs()),
+      timeOfDayMsAtStart_(static_cast<std::int64_t>(browserTimeOfDayMs())),
       presenter_(presenter) {
   pageHost = this;
 }

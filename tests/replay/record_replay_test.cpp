@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <optional>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -25,15 +26,22 @@ struct LiveGame {
 };
 
 // Scripts a game on a fresh session, plays it while recording, and writes the closing record.
+// With headerLater, the recorder holds its header until the first record, as the page's does.
 LiveGame playAndRecord(const std::function<void(GameSession&)>& script,
-                       std::int64_t timeOfDayMs = kNoonMs) {
+                       std::int64_t timeOfDayMs = kNoonMs, bool headerLater = false) {
   GameSession session(timeOfDayMs);
   StringSink file;
-  Recorder recorder(file, RecordingHeader{kRecordingFormatVersion, "test", timeOfDayMs});
-  session.console.attachAnswerSeam(&recorder);
+  const RecordingHeader header{kRecordingFormatVersion, "test", timeOfDayMs};
+  std::optional<Recorder> recorder;
+  if (headerLater) {
+    recorder.emplace(file, header, Recorder::HeaderWithFirstRecord{});
+  } else {
+    recorder.emplace(file, header);
+  }
+  session.console.attachAnswerSeam(&*recorder);
   script(session);
   const GameSession::Outcome outcome = session.play();
-  recorder.finish(outcome.exitStatus);
+  recorder->finish(outcome.exitStatus);
   return {outcome.exitStatus, pageDigest(session.finalScreen()), file.text()};
 }
 
@@ -116,6 +124,22 @@ TEST(RecordReplay, EveryEndingReplaysToTheSameStatusAndFinalScreen) {
     EXPECT_EQ(replay.outcome.exitStatus, live.exitStatus);
     EXPECT_EQ(pageDigest(replay.finalPage0), live.digest);
   }
+}
+
+TEST(RecordReplay, AHeaderHeldUntilTheFirstRecordWritesTheSameFile) {
+  for (const Ending& ending : everyEnding()) {
+    SCOPED_TRACE(ending.name);
+    EXPECT_EQ(playAndRecord(ending.script, ending.timeOfDayMs, true).recording,
+              playAndRecord(ending.script, ending.timeOfDayMs).recording);
+  }
+  // Held: nothing is written until a record is, not even for a run of empty answers.
+  StringSink file;
+  Recorder recorder(file, RecordingHeader{kRecordingFormatVersion, "test", kNoonMs},
+                    Recorder::HeaderWithFirstRecord{});
+  recorder.answered(Answer{}, 10);
+  EXPECT_EQ(file.text(), "");
+  recorder.finish(0);
+  EXPECT_EQ(linesOf(file.text()).size(), 3u) << file.text();
 }
 
 TEST(RecordReplay, AClosedGameEndsWithACloseRecordBeforeTheEnd) {

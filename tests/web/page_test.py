@@ -775,6 +775,16 @@ class PageTest(unittest.TestCase):
 
     # --- on phones and tablets ---
 
+    def play_on_touch_at_font_size(self, width, height, font_size):
+        """The page on touch at width x height with the browser's text at font_size px (put back
+        to 16 after the test), tapped past the introduction to the first place."""
+        self.browser.call("Page.setFontSizes", fontSizes={"standard": font_size})
+        self.addCleanup(self.browser.call, "Page.setFontSizes", fontSizes={"standard": 16})
+        self.open_on_touch(width, height)
+        self.tap_on("screen")
+        self.browser.wait_for("document.getElementById('log').innerText"
+                              ".includes('If you are stuck just type HELP.')")
+
     def open_on_touch(self, width, height, query=""):
         """The page on a phone or tablet of width x height CSS px at 3 device pixels each, upright
         when it is taller than wide, with touch."""
@@ -928,13 +938,7 @@ class PageTest(unittest.TestCase):
         for width, height in ((390, 844), (844, 390), (1024, 768)):
             for font_size in (16, 24):
                 with self.subTest(width=width, height=height, font=font_size):
-                    self.browser.call("Page.setFontSizes", fontSizes={"standard": font_size})
-                    self.addCleanup(self.browser.call, "Page.setFontSizes",
-                                    fontSizes={"standard": 16})
-                    self.open_on_touch(width, height)
-                    self.tap_on("screen")
-                    self.browser.wait_for("document.getElementById('log').innerText"
-                                          ".includes('If you are stuck just type HELP.')")
+                    self.play_on_touch_at_font_size(width, height, font_size)
                     if width > height:
                         self.tap_on("text-view")
                         self.browser.wait_for("document.getElementById('log').classList"
@@ -1100,13 +1104,7 @@ class PageTest(unittest.TestCase):
         for width, height in sizes:
             for font_size in (16, 24):
                 with self.subTest(width=width, height=height, font=font_size):
-                    self.browser.call("Page.setFontSizes", fontSizes={"standard": font_size})
-                    self.addCleanup(self.browser.call, "Page.setFontSizes",
-                                    fontSizes={"standard": 16})
-                    self.open_on_touch(width, height)
-                    self.tap_on("screen")
-                    self.browser.wait_for("document.getElementById('log').innerText"
-                                          ".includes('If you are stuck just type HELP.')")
+                    self.play_on_touch_at_font_size(width, height, font_size)
                     self.check_touch_layout(width, height, font_size)
                     self.assert_no_page_errors()
 

@@ -13,6 +13,7 @@
 #include "console/console.hpp"
 #include "files/existing_file.hpp"
 #include "host_kit/replay_controls.hpp"
+#include "host_kit/window_scale.hpp"
 
 namespace ravenmoor {
 
@@ -59,6 +60,14 @@ bool settleFiles(const char* programName, CommandLine& commandLine, ExistingFile
 // file, keeping the game, replaying a file), arranged around the host; replays steered by the
 // viewer. The same for every host.
 int runRecorded(const RunRequest& request, HostStart host);
+
+// The window's options as the command line gives them: the same for the X11 and the Windows
+// window.
+inline WindowOptions windowOptionsFor(const RunRequest& request) {
+  return {.scale = request.commandLine.scale,
+          .fullscreen = request.commandLine.fullscreen,
+          .otherWayToPlay = request.otherWayToPlay};
+}
 
 // Each way's start. Only those of the parts a build has are defined in it.
 int startInWindow(const RunRequest& request);

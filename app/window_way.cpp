@@ -8,10 +8,7 @@ namespace {
 
 int playInWindow(const std::function<void(Console&)>& game, const RunRequest& request,
                  ReplayControls* replay) {
-  const WindowOptions window{.scale = request.commandLine.scale,
-                             .fullscreen = request.commandLine.fullscreen,
-                             .otherWayToPlay = request.otherWayToPlay};
-  return runInWindow(game, window, replay);
+  return runInWindow(game, windowOptionsFor(request), replay);
 }
 
 }  // namespace

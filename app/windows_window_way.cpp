@@ -8,10 +8,7 @@ namespace {
 
 int playInWindowsWindow(const std::function<void(Console&)>& game, const RunRequest& request,
                         ReplayControls* replay) {
-  const WindowOptions window{.scale = request.commandLine.scale,
-                             .fullscreen = request.commandLine.fullscreen,
-                             .otherWayToPlay = request.otherWayToPlay};
-  return runInWindowsWindow(game, window, replay);
+  return runInWindowsWindow(game, windowOptionsFor(request), replay);
 }
 
 }  // namespace

@@ -775,6 +775,16 @@ class PageTest(unittest.TestCase):
 
     # --- on phones and tablets ---
 
+    def tap_through_the_ending(self):
+        """The ending's screens each passed with a tap on the text view, up to the game's end."""
+        for _ in range(12):
+            if self.browser.evaluate("window.ravenmoorState.ended"):
+                break
+            count = self.lines_told()
+            self.tap_on("log")
+            self.browser.wait_for("window.ravenmoorState.ended || window.logLines.length > %d"
+                                  % count)
+
     def play_on_touch_at_font_size(self, width, height, font_size):
         """The page on touch at width x height with the browser's text at font_size px (put back
         to 16 after the test), tapped past the introduction to the first place."""
@@ -1025,14 +1035,7 @@ class PageTest(unittest.TestCase):
         self.assertEqual([line for line in told if line.startswith(PROMPT)],
                          [PROMPT + command.upper() for command in commands])
         self.assertIn("Ways out: west.", told)
-        # The ending's screens each pass with a tap
-        for _ in range(12):
-            if self.browser.evaluate("window.ravenmoorState.ended"):
-                break
-            count = self.lines_told()
-            self.tap_on("log")
-            self.browser.wait_for("window.ravenmoorState.ended || window.logLines.length > %d"
-                                  % count)
+        self.tap_through_the_ending()
         self.assert_ended_as_native(self.download_and_replay_natively())
         self.assertEqual(self.browser.evaluate("window.ravenmoorState.status"), 0)
         self.assert_no_page_errors()
@@ -1060,13 +1063,7 @@ class PageTest(unittest.TestCase):
             self.browser.wait_for("window.logLines.slice(%d).some(line => line !== %s && "
                                   "!/^\\d+ (minutes?|seconds) left$/.test(line))"
                                   % (told, json.dumps(PROMPT + command.upper())))
-        for _ in range(12):
-            if self.browser.evaluate("window.ravenmoorState.ended"):
-                break
-            count = self.lines_told()
-            self.tap_on("log")
-            self.browser.wait_for("window.ravenmoorState.ended || window.logLines.length > %d"
-                                  % count)
+        self.tap_through_the_ending()
         # The one live region told each paragraph once, whole, and nothing else
         told = [line for line in introduction + self.browser.evaluate("window.logLines")
                 if not re.fullmatch(r"\d+ (minutes?|seconds) left", line)]

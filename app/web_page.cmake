@@ -64,10 +64,31 @@ add_custom_command(TARGET ravenmoor_web POST_BUILD
   COMMENT "Optimising ${site_dir}/ravenmoor.wasm after its waits were rewritten")
 ravenmoor_web_program(ravenmoor_web_single ${CMAKE_BINARY_DIR}/single -sSINGLE_FILE)
 
+# The game's first screen, drawn by the game itself at build time (by a native build of this
+# project, since this build's compiler makes programs for pages), goes into the page as its first
+# picture: shown from the page's first script, before the program has come.
+set(first_picture_tool ${CMAKE_BINARY_DIR}/native_tools/hosts/web/make_first_picture)
+include(ExternalProject)
+ExternalProject_Add(web_first_picture_tool
+  SOURCE_DIR ${PROJECT_SOURCE_DIR}
+  BINARY_DIR ${CMAKE_BINARY_DIR}/native_tools
+  CMAKE_ARGS -DCMAKE_BUILD_TYPE=Release -DRAVENMOOR_TESTS=OFF -DRAVENMOOR_WITH_WINDOW=OFF
+             -DRAVENMOOR_WITH_TERMINAL=OFF -DRAVENMOOR_WITH_RECORDINGS=OFF -DRAVENMOOR_WITH_PNG=ON
+  BUILD_COMMAND ${CMAKE_COMMAND} --build <BINARY_DIR> --target make_first_picture
+  INSTALL_COMMAND ""
+  BUILD_ALWAYS ON
+  BUILD_BYPRODUCTS ${first_picture_tool})
+set(first_picture ${CMAKE_BINARY_DIR}/first-picture.png)
+add_custom_command(
+  OUTPUT ${first_picture}
+  COMMAND ${first_picture_tool} ${first_picture}
+  DEPENDS web_first_picture_tool
+  COMMENT "Drawing the page's first picture")
 add_custom_command(
   OUTPUT ${site_dir}/index.html
-  COMMAND ${CMAKE_COMMAND} -E copy ${web_source}/site/index.html ${site_dir}/index.html
-  DEPENDS ${web_source}/site/index.html)
+  COMMAND ${RAVENMOOR_NODE} ${web_source}/put_first_picture.js ${web_source}/site/index.html
+          ${first_picture} ${site_dir}/index.html
+  DEPENDS ${web_source}/site/index.html ${first_picture} ${web_source}/put_first_picture.js)
 add_custom_command(
   OUTPUT ${site_dir}/manifest.webmanifest
   COMMAND ${CMAKE_COMMAND} -E copy ${web_source}/site/manifest.webmanifest
@@ -76,7 +97,6 @@ add_custom_command(
 
 # The icons the page installs with are drawn by the game's own icon code, as the launcher's are:
 # by the icon tool built for this machine, since this build's compiler makes programs for pages.
-include(ExternalProject)
 set(icon_tool ${CMAKE_BINARY_DIR}/icon_tool/make_icon)
 ExternalProject_Add(web_icon_tool
   SOURCE_DIR ${PROJECT_SOURCE_DIR}/packaging/icon_tool
@@ -118,9 +138,9 @@ add_custom_command(
           ${web_source}/make_service_worker.cmake ${web_source}/shorten_names.js)
 add_custom_command(
   OUTPUT ${site_dir}/ravenmoor.html
-  COMMAND ${CMAKE_COMMAND} -DPAGE=${web_source}/site/index.html
+  COMMAND ${CMAKE_COMMAND} -DPAGE=${site_dir}/index.html
           -DPROGRAM=${CMAKE_BINARY_DIR}/single/ravenmoor.js -DOUT=${site_dir}/ravenmoor.html
           -P ${web_source}/inline_program.cmake
-  DEPENDS ravenmoor_web_single ${web_source}/site/index.html ${web_source}/inline_program.cmake)
+  DEPENDS ravenmoor_web_single ${site_dir}/index.html ${web_source}/inline_program.cmake)
 add_custom_target(web_site ALL DEPENDS ravenmoor_web ${site_dir}/index.html
                                        ${site_dir}/ravenmoor.html ${site_dir}/service-worker.js)

@@ -61,7 +61,8 @@ PHONE = {"width": 390, "height": 844, "deviceScaleFactor": 3, "mobile": True,
 PHONE_SLOWDOWN = 4
 
 # The game's stages on the way to its first picture, in ms since navigation started: the page's
-# own file, the program's two files fetched, its code compiled and made an instance.
+# own file, the program's two files fetched, the first picture (the one that came with the page),
+# the program's code compiled and made an instance, and the program's own first picture.
 STAGES = """(() => {
   const stages = Object.assign({}, window.stages);
   const navigation = performance.getEntriesByType("navigation")[0];
@@ -71,10 +72,13 @@ STAGES = """(() => {
     if (name === "ravenmoor.js" || name === "ravenmoor.wasm") stages[name + " fetched"] = entry.responseEnd;
   }
   stages["first picture"] = window.firstPictureAt;
+  // The page shows the introduction's picture that came with it; the program's own first
+  // picture, which keys act on, is its first put of pixels.
+  if (window.draws.length > 0) stages["the program's first picture"] = window.draws[0][0];
   return stages;
 })()"""
-STAGE_ORDER = ["page fetched", "ravenmoor.js fetched", "ravenmoor.wasm fetched", "compiled",
-               "instantiated", "first picture"]
+STAGE_ORDER = ["page fetched", "ravenmoor.js fetched", "ravenmoor.wasm fetched", "first picture",
+               "compiled", "instantiated", "the program's first picture"]
 
 
 def median_stages(stages):
@@ -186,6 +190,7 @@ class Bench:
         self.open(path)
         at = self.browser.wait_for("window.firstPictureAt")
         if stages is not None:
+            self.browser.wait_for("window.draws.length > 0")
             stages.append(self.browser.evaluate(STAGES))
         return at
 

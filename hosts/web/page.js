@@ -27,6 +27,34 @@
   let focusOwed = true;
   // A screen waits for any key: a tap on the game is then a key press.
   let waitsForAnyKey = false;
+  // The first run is the one the address asks for: a replay of a recording beside the page, or a
+  // game.
+  const replayName = new URLSearchParams(window.location.search).get("replay");
+  // A game begins with its introduction, whose picture came with the page (drawn when the site
+  // was built, by the game itself): it stands at once, before the page is even laid out (no
+  // frame comes between the two), and the program, once it has come, paints the same pixels
+  // over it. Until then the screen waits for any key, as the introduction does: the keys and
+  // taps it gets wait for the program in the queue. A picture still being decoded stands when it
+  // is ready, unless the program was quicker.
+  const context = canvas.getContext("2d", { alpha: false });
+  const firstPicture = document.getElementById("first-picture");
+  let firstPictureStands = false;
+  function showFirstPicture() {
+    if (firstPicture.naturalWidth !== 640) return;
+    context.drawImage(firstPicture, 0, 0);
+    firstPictureStands = true;
+    waitsForAnyKey = true;
+  }
+  if (replayName === null) {
+    if (firstPicture.complete) {
+      showFirstPicture();
+    } else {
+      firstPicture.addEventListener("load", () => {
+        if (state.runs === 0) showFirstPicture();
+      });
+    }
+  }
+
   // Played by touch: a coarse pointer from the start, or a tap seen since. The layout is then
   // the phone's, and a tap gives the keyboard to the text field, which opens the soft keyboard.
   let touch = window.matchMedia("(pointer: coarse)").matches;
@@ -275,10 +303,13 @@
     idle = false;
     Object.assign(state, { runs: state.runs + 1, ended: false, status: null, digest: null,
                            problem: null, refused: null, warning: null });
-    queue.length = 0;
-    keysDown.clear();
-    focusOwed = true;
-    waitsForAnyKey = false;
+    if (!firstPictureStands) {
+      queue.length = 0;
+      keysDown.clear();
+      focusOwed = true;
+      waitsForAnyKey = false;
+    }
+    firstPictureStands = false;
     endedLine.hidden = true;
     say([]);
     offer(playAgain, false);
@@ -352,8 +383,12 @@
       focusOwed = false;
     }
   }
+  // A game takes keys while it runs, and before that while its first picture stands.
+  function takesKeys() {
+    return (running || firstPictureStands) && !state.ended;
+  }
   function queueKey(kind, event, code) {
-    if (!running || state.ended) return;
+    if (!takesKeys()) return;
     if (kind === 0) {
       keysDown.add(code);
     } else if (!keysDown.delete(code)) {
@@ -367,7 +402,7 @@
   }
   // A key pressed and released at once: a tap's key press, the soft keyboard's deletion.
   function queuePress(code, key, cause) {
-    if (!running || state.ended) return;
+    if (!takesKeys()) return;
     oweNoFocus(cause);
     queue.push({ kind: 0, code: code, key: key, flags: 0 });
     queue.push({ kind: 1, code: code, key: key, flags: 0 });
@@ -376,7 +411,7 @@
   }
   // Text the soft keyboard committed: one key press for each of its characters in the program.
   function queueTyped(text, cause) {
-    if (!running || state.ended) return;
+    if (!takesKeys()) return;
     oweNoFocus(cause);
     queue.push({ kind: 4, code: "", key: text, flags: 0 });
     waitsForAnyKey = false;
@@ -648,7 +683,7 @@
   }
 
   const page = {
-    context: canvas.getContext("2d", { alpha: false }),
+    context: context,
     // The run the page has been asked for already (kPlay, kReplay or kReplayAtMaxPace), or -1:
     // taken without giving the thread back, as the first run is.
     askedRun() {
@@ -778,8 +813,6 @@
     });
   }
 
-  // The first run is the one the address asks for.
-  const replayName = new URLSearchParams(window.location.search).get("replay");
   if (replayName === null) {
     ask({ mode: kPlay, name: "", bytes: null });
   } else {

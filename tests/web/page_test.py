@@ -10,6 +10,7 @@ and what the page says of a replay, in the native program's words.
 """
 import base64
 import datetime
+import http.server
 import json
 import os
 import re
@@ -798,6 +799,14 @@ class PageTest(unittest.TestCase):
     def open_on_touch(self, width, height, query=""):
         """The page on a phone or tablet of width x height CSS px at 3 device pixels each, upright
         when it is taller than wide, with touch."""
+        self.touch_screen(width, height)
+        self.browser.navigate(self.server.address + "index.html" + query)
+        self.browser.wait_for("document.readyState === 'complete' && "
+                              "typeof Module !== 'undefined' && Module.calledRun === true")
+        self.browser.evaluate(KEEP_LOG_LINES)
+
+    def touch_screen(self, width, height):
+        """The browser as a phone or tablet of width x height CSS px, for the next page it opens."""
         upright = height >= width
         self.browser.events.clear()
         self.browser.call("Emulation.setDeviceMetricsOverride", width=width, height=height,
@@ -806,10 +815,6 @@ class PageTest(unittest.TestCase):
                               "angle": 0 if upright else 90})
         self.browser.call("Emulation.setTouchEmulationEnabled", enabled=True, maxTouchPoints=5)
         self.addCleanup(self.browser.call, "Emulation.setTouchEmulationEnabled", enabled=False)
-        self.browser.navigate(self.server.address + "index.html" + query)
-        self.browser.wait_for("document.readyState === 'complete' && "
-                              "typeof Module !== 'undefined' && Module.calledRun === true")
-        self.browser.evaluate(KEEP_LOG_LINES)
 
     def box(self, element_id):
         return self.browser.evaluate("(() => { const r = document.getElementById(%r)"
@@ -905,6 +910,65 @@ class PageTest(unittest.TestCase):
         # The game took the taps' keys and the typed command, and nothing else
         self.assertEqual(self.keys_of_the_game(), [32] + [ord(c) for c in "help"] + [13, 32, 32])
         self.assert_no_page_errors()
+
+    def server_of(self, routes):
+        """Another server of the test's site, with routes of its own, closed after the test."""
+        server = StaticServer(self.folder, routes=routes)
+        self.addCleanup(server.close)
+        return server
+
+    def test_the_introduction_stands_before_the_program_comes_and_keeps_its_key(self):
+        # The program's own first picture, on a page without the picture that comes with it
+        with open(os.path.join(SITE, "index.html")) as page:
+            pictureless = re.sub(r'(id="first-picture" src=)"[^"]*"', r'\1"none.png"', page.read())
+        self.assertNotIn("data:image/png", pictureless)
+
+        def page_without_its_picture(handler):
+            body = pictureless.encode()
+            handler.send_response(200)
+            handler.send_header("Content-Type", "text/html")
+            handler.send_header("Content-Length", str(len(body)))
+            handler.end_headers()
+            handler.wfile.write(body)
+        plain = self.server_of({"/index.html": page_without_its_picture})
+        self.browser.navigate(plain.address + "index.html")
+        self.browser.wait_for("document.getElementById('log').innerText.includes(%s)"
+                              % json.dumps(INTRODUCTION))
+        programs_picture = self.settled_digest()
+
+        for way in ("key", "tap"):
+            with self.subTest(way=way):
+                # Given a server that holds the program back
+                let_go = threading.Event()
+                self.addCleanup(let_go.set)
+
+                def held_program(handler, let_go=let_go):
+                    let_go.wait(60)
+                    http.server.SimpleHTTPRequestHandler.do_GET(handler)
+                held = self.server_of({"/ravenmoor.wasm": held_program})
+                self.browser.events.clear()
+                if way == "tap":
+                    self.touch_screen(390, 844)
+                else:
+                    self.browser.set_viewport(1024, 768, 1)
+                self.browser.navigate(held.address + "index.html")
+                # Then the introduction stands before the program has come, as the program draws it
+                self.browser.wait_for("window.ravenmoorState !== undefined")
+                self.browser.evaluate(KEEP_LOG_LINES)
+                self.assertEqual(page_digest(self.canvas()), programs_picture)
+                self.assertFalse(self.browser.evaluate("Module.calledRun === true"))
+                # And the key or the tap it gets meanwhile passes it once the program has come
+                if way == "tap":
+                    self.tap_on("screen")
+                else:
+                    self.browser.key("Space", " ", " ")
+                time.sleep(0.2)
+                self.assertFalse(self.browser.evaluate("Module.calledRun === true"))
+                let_go.set()
+                self.browser.wait_for("document.getElementById('log').innerText"
+                                      ".includes('If you are stuck just type HELP.')")
+                self.assertEqual(self.keys_of_the_game(), [32])
+                self.assert_no_page_errors()
 
     def test_on_a_phone_a_tap_passes_the_introduction_and_opens_the_soft_keyboard(self):
         for place in ("screen", "log"):

@@ -303,13 +303,20 @@
     idle = false;
     Object.assign(state, { runs: state.runs + 1, ended: false, status: null, digest: null,
                            problem: null, refused: null, warning: null });
-    if (!firstPictureStands) {
+    // The game whose introduction already stands keeps the keys given to it. A replay asked
+    // for meanwhile starts from the black canvas the program's pictures are painted on.
+    const keepsFirstPicture = firstPictureStands && run.mode === kPlay;
+    if (firstPictureStands && !keepsFirstPicture) {
+      context.fillStyle = "#000";
+      context.fillRect(0, 0, 640, 480);
+    }
+    firstPictureStands = false;
+    if (!keepsFirstPicture) {
       queue.length = 0;
       keysDown.clear();
       focusOwed = true;
       waitsForAnyKey = false;
     }
-    firstPictureStands = false;
     endedLine.hidden = true;
     say([]);
     offer(playAgain, false);

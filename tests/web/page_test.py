@@ -938,23 +938,11 @@ class PageTest(unittest.TestCase):
 
         for way in ("key", "tap"):
             with self.subTest(way=way):
-                # Given a server that holds the program back
-                let_go = threading.Event()
-                self.addCleanup(let_go.set)
-
-                def held_program(handler, let_go=let_go):
-                    let_go.wait(60)
-                    http.server.SimpleHTTPRequestHandler.do_GET(handler)
-                held = self.server_of({"/ravenmoor.wasm": held_program})
-                self.browser.events.clear()
+                # Given the page, its program held back
                 if way == "tap":
                     self.touch_screen(390, 844)
-                else:
-                    self.browser.set_viewport(1024, 768, 1)
-                self.browser.navigate(held.address + "index.html")
+                let_go = self.open_with_the_program_held()
                 # Then the introduction stands before the program has come, as the program draws it
-                self.browser.wait_for("window.ravenmoorState !== undefined")
-                self.browser.evaluate(KEEP_LOG_LINES)
                 self.assertEqual(page_digest(self.canvas()), programs_picture)
                 self.assertFalse(self.browser.evaluate("Module.calledRun === true"))
                 # And the key or the tap it gets meanwhile passes it once the program has come
@@ -969,6 +957,34 @@ class PageTest(unittest.TestCase):
                                       ".includes('If you are stuck just type HELP.')")
                 self.assertEqual(self.keys_of_the_game(), [32])
                 self.assert_no_page_errors()
+
+    def open_with_the_program_held(self, query=""):
+        """The page from a server that holds its program back until the event returned is set;
+        returns once the page's own script has run."""
+        let_go = threading.Event()
+        self.addCleanup(let_go.set)
+
+        def held_program(handler):
+            let_go.wait(60)
+            http.server.SimpleHTTPRequestHandler.do_GET(handler)
+        held = self.server_of({"/ravenmoor.wasm": held_program})
+        self.browser.events.clear()
+        self.browser.navigate(held.address + "index.html" + query)
+        self.browser.wait_for("window.ravenmoorState !== undefined")
+        self.browser.evaluate(KEEP_LOG_LINES)
+        return let_go
+
+    def test_a_recording_dropped_before_the_program_comes_replays_as_recorded(self):
+        # Given the introduction standing before the program, and a key given to it
+        let_go = self.open_with_the_program_held("?pace=max")
+        self.browser.key("Space", " ", " ")
+        # When a recording is dropped on the page before the program has come
+        death = os.path.join(RECORDINGS, "death.jsonl")
+        self.browser.drop_file(death)
+        let_go.set()
+        # Then the replay takes neither the key (Space would pause it) nor the picture
+        self.assert_ended_as_native(native_outcome(death))
+        self.assert_no_page_errors()
 
     def test_on_a_phone_a_tap_passes_the_introduction_and_opens_the_soft_keyboard(self):
         for place in ("screen", "log"):

@@ -82,7 +82,7 @@ set(first_picture ${CMAKE_BINARY_DIR}/first-picture.png)
 add_custom_command(
   OUTPUT ${first_picture}
   COMMAND ${first_picture_tool} ${first_picture}
-  DEPENDS web_first_picture_tool
+  DEPENDS web_first_picture_tool ${first_picture_tool}
   COMMENT "Drawing the page's first picture")
 add_custom_command(
   OUTPUT ${site_dir}/index.html
@@ -113,7 +113,7 @@ foreach(icon "192;icon-192.png;" "512;icon-512.png;" "512;icon-maskable-512.png;
   add_custom_command(
     OUTPUT ${site_dir}/${name}
     COMMAND ${icon_tool} ${size} ${site_dir}/${name} ${form}
-    DEPENDS web_icon_tool
+    DEPENDS web_icon_tool ${icon_tool}
     COMMENT "Drawing the page's ${name}")
   list(APPEND page_icons ${site_dir}/${name})
 endforeach()

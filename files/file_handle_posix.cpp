@@ -45,14 +45,6 @@ FileStatus statusFrom(const struct stat& status) {
 
 }  // namespace
 
-FileHandle& FileHandle::operator=(FileHandle&& other) noexcept {
-  if (this != &other) {
-    close();
-    descriptor_ = other.release();
-  }
-  return *this;
-}
-
 void FileHandle::close() {
   if (descriptor_ >= 0) ::close(descriptor_);
   descriptor_ = -1;

@@ -158,6 +158,13 @@ bool isPipePath(std::string_view path) {
   return word == "pipe\\" || word == "pipe/";
 }
 
+// The file whose descriptor owns handle (closed when no descriptor is left for it).
+FileHandle fileOwning(HANDLE handle, int flags, std::string& whyNot) {
+  FileHandle file(descriptorOf(handle, flags));
+  if (!file.isOpen()) whyNot = "Too many open files";
+  return file;
+}
+
 // A path that opening could do something with: a device's name or a path in device space.
 std::optional<FileKind> kindByName(const std::string& path) {
   if (isPipePath(path)) return FileKind::pipe;
@@ -166,14 +173,6 @@ std::optional<FileKind> kindByName(const std::string& path) {
 }
 
 }  // namespace
-
-FileHandle& FileHandle::operator=(FileHandle&& other) noexcept {
-  if (this != &other) {
-    close();
-    descriptor_ = other.release();
-  }
-  return *this;
-}
 
 void FileHandle::close() {
   if (descriptor_ >= 0) _close(descriptor_);
@@ -206,9 +205,7 @@ FileHandle FileHandle::createNew(const std::string& path, std::string& whyNot, b
     whyNot = reasonFor(error);
     return {};
   }
-  FileHandle file(descriptorOf(handle, _O_WRONLY));
-  if (!file.isOpen()) whyNot = "Too many open files";
-  return file;
+  return fileOwning(handle, _O_WRONLY, whyNot);
 }
 
 FileHandle FileHandle::openToWrite(const std::string& path, std::string& whyNot) {
@@ -222,9 +219,7 @@ FileHandle FileHandle::openToWrite(const std::string& path, std::string& whyNot)
     whyNot = lastReason();
     return {};
   }
-  FileHandle file(descriptorOf(handle, _O_WRONLY));
-  if (!file.isOpen()) whyNot = "Too many open files";
-  return file;
+  return fileOwning(handle, _O_WRONLY, whyNot);
 }
 
 FileHandle FileHandle::openToRead(const std::string& path, LinkRule links, std::string& whyNot) {
@@ -240,9 +235,7 @@ FileHandle FileHandle::openToRead(const std::string& path, LinkRule links, std::
     whyNot = lastReason();
     return {};
   }
-  FileHandle file(descriptorOf(handle, _O_RDONLY));
-  if (!file.isOpen()) whyNot = "Too many open files";
-  return file;
+  return fileOwning(handle, _O_RDONLY, whyNot);
 }
 
 FileStatus FileHandle::status() const { return statusOfHandle(handleOf(descriptor_)); }

@@ -58,4 +58,12 @@ void ReplayControls::gameEnded() {
   end_.compare_exchange_strong(running, End::held);
 }
 
+std::optional<std::string> ReplayControls::changedTitle(std::string_view base,
+                                                        std::string& shown) const {
+  std::string now = title(base);
+  if (now == shown) return std::nullopt;
+  shown = now;
+  return now;
+}
+
 }  // namespace ravenmoor

@@ -8,6 +8,7 @@
 
 #include <atomic>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -41,6 +42,9 @@ class ReplayControls : public KeyWatcher {
 
   // The window's title for base: base alone while the replay runs at x1.
   std::string title(std::string_view base) const { return pace_.title(base); }
+  // That title once it differs from shown, which then becomes it; nothing while it stands, so
+  // that a window's title is set only when the pace changes.
+  std::optional<std::string> changedTitle(std::string_view base, std::string& shown) const;
   const ReplayPace& pace() const { return pace_; }
 
  private:

@@ -1,9 +1,12 @@
 #include "host_kit/run_hosted.hpp"
 
+#include <cstdio>
 #include <exception>
 #include <memory>
 
+#include "console/printable_text.hpp"
 #include "host_kit/game_thread.hpp"
+#include "host_kit/program_name.hpp"
 
 namespace ravenmoor {
 namespace {
@@ -66,6 +69,13 @@ int runHosted(Console& console, ThreadedHost& host, HostedWorld& world,
   const int status = world.finish(step, game->exitStatus(), failure);
   if (options.closeSignals != nullptr) options.closeSignals->stopWatching();
   return status;
+}
+
+int windowEndStatus(int gameStatus, const std::string& failure) {
+  if (failure.empty()) return gameStatus;
+  std::fprintf(stderr, "%sthe game window failed: %s\n", messagePrefix().c_str(),
+               printable(failure).c_str());
+  return 1;
 }
 
 }  // namespace ravenmoor

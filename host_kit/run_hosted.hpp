@@ -72,4 +72,8 @@ struct HostedOptions {
 int runHosted(Console& console, ThreadedHost& host, HostedWorld& world,
               const std::function<void(Console&)>& gameMain, const HostedOptions& options = {});
 
+// A window's finish once the window is gone: the game's status, or 1 after one line on standard
+// error when the window failed.
+int windowEndStatus(int gameStatus, const std::string& failure);
+
 }  // namespace ravenmoor

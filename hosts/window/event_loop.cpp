@@ -1,12 +1,9 @@
 #include "hosts/window/event_loop.hpp"
 
-#include <cstdio>
 #include <optional>
 #include <utility>
 
-#include "console/printable_text.hpp"
 #include "host_kit/host_loop_step.hpp"
-#include "host_kit/program_name.hpp"
 #include "hosts/window/sdl_keyboard.hpp"
 #include "screenshot/print_screen.hpp"
 
@@ -45,18 +42,14 @@ void EventLoop::showDue(HostLoopStep& step, double nowMs, std::optional<Picture>
 
 int EventLoop::finish(HostLoopStep&, int gameStatus, const std::string& failure) {
   window_.reset();
-  if (failure.empty()) return gameStatus;
-  std::fprintf(stderr, "%sthe game window failed: %s\n", messagePrefix().c_str(),
-               printable(failure).c_str());
-  return 1;
+  return windowEndStatus(gameStatus, failure);
 }
 
 void EventLoop::showReplayTitle() {
   if (replay_ == nullptr) return;
-  std::string title = replay_->title(kWindowTitle);
-  if (title == shownTitle_) return;
-  window_->setTitle(title);
-  shownTitle_ = std::move(title);
+  if (std::optional<std::string> title = replay_->changedTitle(kWindowTitle, shownTitle_)) {
+    window_->setTitle(*title);
+  }
 }
 
 void EventLoop::handle(const SDL_Event& event) {

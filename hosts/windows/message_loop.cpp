@@ -3,14 +3,11 @@
 #include <algorithm>
 #include <chrono>
 #include <cmath>
-#include <cstdio>
 #include <utility>
 
-#include "console/printable_text.hpp"
 #include "host_kit/close_watch.hpp"
 #include "host_kit/forced_exit.hpp"
 #include "host_kit/host_loop_step.hpp"
-#include "host_kit/program_name.hpp"
 #include "screenshot/print_screen.hpp"
 
 namespace ravenmoor {
@@ -87,19 +84,16 @@ void MessageLoop::showDue(HostLoopStep& step, double nowMs, std::optional<Pictur
 
 void MessageLoop::showReplayTitle() {
   if (replay_ == nullptr) return;
-  std::string title = replay_->title(kWindowsWindowTitleText);
-  if (title == shownTitle_) return;
-  window_->setTitle(title);
-  shownTitle_ = std::move(title);
+  if (std::optional<std::string> title =
+          replay_->changedTitle(kWindowsWindowTitleText, shownTitle_)) {
+    window_->setTitle(*title);
+  }
 }
 
 int MessageLoop::finish(HostLoopStep&, int gameStatus, const std::string& failure) {
   // The window itself goes with the process (see ~GameWindow).
   window_.reset();
-  if (failure.empty()) return gameStatus;
-  std::fprintf(stderr, "%sthe game window failed: %s\n", messagePrefix().c_str(),
-               printable(failure).c_str());
-  return 1;
+  return windowEndStatus(gameStatus, failure);
 }
 
 void MessageLoop::closeRequested() {

@@ -68,7 +68,7 @@ int main(int argc, char* argv[]) {
   std::string whyNot;
   if (!ravenmoor::writePng(argv[1], *host.firstScreen(), 1, ravenmoor::ExistingFile::replace,
                            whyNot)) {
-    std::fprintf(stderr, "make_first_picture: %s\n", whyNot.c_str());
+    std::fprintf(stderr, "make_first_picture: %s: %s\n", argv[1], whyNot.c_str());
     return 1;
   }
   return 0;
